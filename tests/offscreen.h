@@ -1,0 +1,29 @@
+// Drawing with the real library onto an off-screen 800 x 600 frame.
+#ifndef QUILDORN_TESTS_OFFSCREEN_H
+#define QUILDORN_TESTS_OFFSCREEN_H
+
+#include <allegro5/allegro.h>
+
+struct rgb {
+   int r, g, b;
+};
+
+// Starts the library and its drawing addons, without a display, with
+// memory bitmaps, and loads the game's font from the source tree.
+void start_offscreen_library();
+
+// An 800 x 600 picture whose every pixel names its own place, so a drawn
+// pixel tells which picture pixel it came from.
+ALLEGRO_BITMAP *make_place_picture(int width = 800, int height = 600);
+
+// Where in the picture a pixel drawn from make_place_picture came from.
+void place_of(rgb pixel, int &x, int &y);
+
+rgb pixel_at(ALLEGRO_BITMAP *bitmap, int x, int y);
+
+bool same_pixels(ALLEGRO_BITMAP *a, ALLEGRO_BITMAP *b);
+
+// Marks a key as held in a keyboard snapshot, as the keyboard driver does.
+void hold_key(ALLEGRO_KEYBOARD_STATE &key_state, int keycode);
+
+#endif
