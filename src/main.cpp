@@ -33,8 +33,8 @@ static bool start_library()
    }
    struct { bool (*start)(); const char *what; } const parts[] = {
       { al_init_image_addon, "cannot start the image addon" },
-      { al_install_mouse, "cannot install the mouse" },
-      { al_install_keyboard, "cannot install the keyboard" },
+      { al_install_mouse, "cannot install the mouse (is there a display to open?)" },
+      { al_install_keyboard, "cannot install the keyboard (is there a display to open?)" },
       { al_init_font_addon, "cannot start the font addon" },
       { al_init_ttf_addon, "cannot start the TrueType font addon" },
       { al_init_primitives_addon, "cannot start the primitives addon" },
@@ -77,7 +77,7 @@ static bool start_up(game_handles &h)
 
    h.display = al_create_display(board_width, board_height);
    if (!h.display) {
-      report_failure("cannot open the 800 x 600 window");
+      report_failure("cannot open the 800 x 600 window (is there a display to open?)");
       return false;
    }
    al_clear_to_color(al_map_rgb(128, 128, 128));
