@@ -7,7 +7,7 @@ packages=(g++ cmake make pkg-config
   liballegro5-dev liballegro-image5-dev liballegro-ttf5-dev
   liballegro-audio5-dev liballegro-acodec5-dev)
 if [ "${1:-}" = test ]; then
-  packages+=(libgtest-dev xvfb xauth libx11-dev libxtst-dev libgl1-mesa-dri
+  packages+=(libgtest-dev xvfb xauth libx11-dev libxtst-dev libxfixes-dev libgl1-mesa-dri
     binutils-mingw-w64-x86-64 libopenal1 vorbis-tools sox procps)
 fi
 
