@@ -179,3 +179,54 @@ bool wait_for_board(x_client &client, const board_reader &reader,
       return reader.read(client.screenshot()) == expected;
    }, timeout_s);
 }
+
+argb_image load_argb(const std::string &path)
+{
+   start_allegro();
+   al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
+   ALLEGRO_BITMAP *bitmap = al_load_bitmap(path.c_str());
+   if (!bitmap)
+      throw std::runtime_error("cannot load " + path);
+   argb_image image;
+   image.width = al_get_bitmap_width(bitmap);
+   image.height = al_get_bitmap_height(bitmap);
+   for (int y = 0; y < image.height; y++)
+      for (int x = 0; x < image.width; x++) {
+         unsigned char r, g, b, a;
+         al_unmap_rgba(al_get_pixel(bitmap, x, y), &r, &g, &b, &a);
+         image.argb.push_back(uint32_t(a) << 24 | uint32_t(r) << 16 |
+                              uint32_t(g) << 8 | b);
+      }
+   al_destroy_bitmap(bitmap);
+   return image;
+}
+
+void write_noise_picture(const std::string &path, int width, int height)
+{
+   start_allegro();
+   al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
+   al_set_new_bitmap_format(ALLEGRO_PIXEL_FORMAT_ABGR_8888_LE);
+   ALLEGRO_BITMAP *bitmap = al_create_bitmap(width, height);
+   if (!bitmap)
+      throw std::runtime_error("cannot make a picture in memory");
+   ALLEGRO_LOCKED_REGION *region = al_lock_bitmap(
+      bitmap, ALLEGRO_PIXEL_FORMAT_ABGR_8888_LE, ALLEGRO_LOCK_WRITEONLY);
+   // Blocks of 8 x 8 pixels: each tile still looks different at each turn,
+   // and the file stays small however large the picture.
+   for (int y = 0; y < height; y++) {
+      uint8_t *row = static_cast<uint8_t *>(region->data) + y * region->pitch;
+      for (int x = 0; x < width; x++) {
+         uint32_t h = uint32_t(x / 8) * 73856093u ^ uint32_t(y / 8) * 19349663u;
+         h = (h ^ (h >> 13)) * 1274126177u;
+         row[4 * x] = uint8_t(h >> 24);
+         row[4 * x + 1] = uint8_t(h >> 16);
+         row[4 * x + 2] = uint8_t(h >> 8);
+         row[4 * x + 3] = 255;
+      }
+   }
+   al_unlock_bitmap(bitmap);
+   const bool saved = al_save_bitmap(path.c_str(), bitmap);
+   al_destroy_bitmap(bitmap);
+   if (!saved)
+      throw std::runtime_error("cannot save the picture " + path);
+}

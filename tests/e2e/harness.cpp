@@ -52,6 +52,11 @@ std::string media_source_file(const std::string &name)
 
 std::string game_binary()
 {
+   // QUILDORN_E2E_BINARY runs the tests against another build of the game
+   // (one with sanitizers, say).
+   const char *over = getenv("QUILDORN_E2E_BINARY");
+   if (over && *over)
+      return over;
    return QUILDORN_BINARY;
 }
 

@@ -38,7 +38,7 @@ typedef struct _XDisplay Display;
 std::string media_source_dir();
 // media_source_dir() + "/" + name.
 std::string media_source_file(const std::string &name);
-// The game's executable.
+// The game's executable (QUILDORN_E2E_BINARY in the environment overrides).
 std::string game_binary();
 
 // A fresh folder under $TMPDIR (or /tmp), removed with its contents.
@@ -262,16 +262,25 @@ bool wait_for_board(x_client &client, const board_reader &reader,
 
 // The texts the game writes, rendered off screen with the media font as
 // the game renders them (size 18, no kerning): for each pixel of the frame,
-// how much of the text's colour covers it after `times` drawings.
+// how much of the text's colour one drawing lays on it (its alpha), and
+// how much covers it after `times` drawings blended one over the other.
 struct text_mask {
    int x0 = 0, y0 = 0, width = 0, height = 0;  // bounding box on the screen
-   std::vector<float> coverage;                // 0..1, width x height
+   std::vector<float> alpha;                   // 0..1, width x height
+   std::vector<float> coverage;                // 0..1, after `times`
+   int times = 1;
    rgb colour = { 0, 0, 0 };
-   float at(int x, int y) const  // screen coordinates; 0 outside the box
+   bool inside(int x, int y) const
    {
-      if (x < x0 || y < y0 || x >= x0 + width || y >= y0 + height)
-         return 0;
-      return coverage[size_t(y - y0) * width + (x - x0)];
+      return x >= x0 && y >= y0 && x < x0 + width && y < y0 + height;
+   }
+   float at(int x, int y) const  // coverage; 0 outside the box
+   {
+      return inside(x, y) ? coverage[size_t(y - y0) * width + (x - x0)] : 0;
+   }
+   float alpha_at(int x, int y) const
+   {
+      return inside(x, y) ? alpha[size_t(y - y0) * width + (x - x0)] : 0;
    }
 };
 
@@ -285,17 +294,48 @@ text_mask leave_text();                  // first instruction line, (10, 30)
 text_mask start_text();                  // second instruction line, (10, 60)
 text_mask credit_text();                 // "Autor Pelquor" centred, 48 times
 
-// The share (0..1) of the mask's core pixels (coverage >= 0.9) that show
-// the text's colour on the screen within tolerance.
+// The share (0..1) of the text's solid pixels (one drawing's alpha at
+// least 0.97) that show the text's colour on the screen within tolerance.
 double text_presence(const rgb_image &screen, const text_mask &text,
                      int tolerance = 8);
 
 // The frame the game shows when every tile stands upright: the picture's
-// top left 800 x 600 with the texts blended over it.
+// top left 800 x 600 with the texts blended over it. Exact (within a step
+// or two) for texts drawn once; for a text drawn many times the screen's
+// 8-bit blending leaves its faint edge pixels short of this.
 rgb_image expected_frame(const board_reader &reader,
                          const std::vector<const text_mask *> &texts);
 // Pixels where two images differ by more than tolerance in any channel.
 int count_differences(const rgb_image &a, const rgb_image &b, int tolerance);
+
+// An image file as the library loads it by default, pixel by pixel as
+// 0xAARRGGBB with premultiplied alpha (as X wants cursors and icons).
+struct argb_image {
+   int width = 0, height = 0;
+   std::vector<uint32_t> argb;
+};
+argb_image load_argb(const std::string &path);
+
+// Writes a picture of coloured noise, width x height, in the format its
+// name's extension asks for (".jpg": JPEG), with the library the game uses.
+void write_noise_picture(const std::string &path, int width, int height);
+
+// ---- Playing -------------------------------------------------------------
+
+// Makes sure the game has drawn a frame from all the input sent so far:
+// holds F1 until the credit shows, then lets it go and waits until it has
+// gone. The credit changes nothing else, so any test can use this except
+// one about F1 itself. Throws after timeout_s.
+void sync_frames(x_client &client, double timeout_s = 10);
+
+// The board with one tile turned on by a quarter turn.
+board with_turn(board b, int row, int column);
+
+// One left click at (x, y) that should make the board `expected`: presses,
+// waits for that board, releases and syncs (so the next press is a new
+// one). Throws if the board does not come within timeout_s.
+void click_expecting(x_client &client, const board_reader &reader, int x,
+                     int y, const board &expected, double timeout_s = 10);
 
 // The usual start: its own Xvfb, a working folder holding the media, the
 // game, an X connection, the game's window found (by its title) and given
@@ -308,6 +348,8 @@ struct game_session {
    std::unique_ptr<game_process> game;
    std::unique_ptr<x_client> client;
    unsigned long window = 0;
+   // The picture this game was given, for a board_reader.
+   std::string picture() const { return dir.file("media/obrazek.jpg"); }
 };
 
 #endif

@@ -63,6 +63,7 @@ text_mask render_text(const std::string &text, int x, int y, text_align align,
          }
    text_mask mask;
    mask.colour = colour;
+   mask.times = times;
    if (right >= 0) {
       mask.x0 = left, mask.y0 = top;
       mask.width = right - left + 1, mask.height = bottom - top + 1;
@@ -70,6 +71,7 @@ text_mask render_text(const std::string &text, int x, int y, text_align align,
          for (int px = left; px <= right; px++) {
             // Each drawing leaves (1 - a) of what was under it.
             const float a = alpha(px, py) / 255.0f;
+            mask.alpha.push_back(a);
             mask.coverage.push_back(1.0f - std::pow(1.0f - a, float(times)));
          }
    }
@@ -112,7 +114,7 @@ double text_presence(const rgb_image &screen, const text_mask &text,
    int core = 0, shown = 0;
    for (int y = text.y0; y < text.y0 + text.height; y++)
       for (int x = text.x0; x < text.x0 + text.width; x++)
-         if (text.at(x, y) >= 0.98f) {
+         if (text.alpha_at(x, y) >= 0.97f) {
             core++;
             shown += colour_distance(screen.at(x, y), text.colour) <= tolerance;
          }

@@ -48,11 +48,15 @@ std::vector<unsigned long> x_client::top_windows()
 
 std::string x_client::window_title(unsigned long window)
 {
-   char *name = nullptr;
+   // The bytes of WM_NAME whatever their encoding (the library may store
+   // it as UTF8_STRING, which XFetchName does not return).
+   XTextProperty property;
    std::string title;
-   if (XFetchName(dpy, window, &name) && name) {
-      title = name;
-      XFree(name);
+   if (XGetWMName(dpy, window, &property) && property.value) {
+      if (property.format == 8)
+         title.assign(reinterpret_cast<char *>(property.value),
+                      property.nitems);
+      XFree(property.value);
    }
    return title;
 }

@@ -1,0 +1,295 @@
+// The held controls: grid lines, the credit, standing every tile upright
+// and dealing again.
+
+#include "harness.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <vector>
+
+class controls : public testing::Test {
+protected:
+   game_session s;
+   board_reader reader{ s.picture() };
+   board dealt = wait_for_stable_board(*s.client, reader, 20);
+
+   board now() { return reader.read(s.client->screenshot()); }
+};
+
+static board all_upright()
+{
+   board b;
+   b.fill(0);
+   return b;
+}
+
+static bool white(rgb c)
+{
+   return c.r >= 250 && c.g >= 250 && c.b >= 250;
+}
+
+// Rows and columns of the frame that are white nearly end to end (the
+// texts over the top row may hide a little of a vertical line).
+static std::vector<int> white_rows(const rgb_image &shot)
+{
+   std::vector<int> rows;
+   for (int y = 0; y < shot.height; y++) {
+      int count = 0;
+      for (int x = 0; x < shot.width; x++)
+         count += white(shot.at(x, y));
+      if (count >= shot.width * 95 / 100)
+         rows.push_back(y);
+   }
+   return rows;
+}
+
+static std::vector<int> white_columns(const rgb_image &shot)
+{
+   std::vector<int> columns;
+   for (int x = 0; x < shot.width; x++) {
+      int count = 0;
+      for (int y = 0; y < shot.height; y++)
+         count += white(shot.at(x, y));
+      if (count >= shot.height * 85 / 100)
+         columns.push_back(x);
+   }
+   return columns;
+}
+
+// One 1-pixel line at each boundary between tiles: exactly `count` lines,
+// the k-th on the pixel just before or just after 100 k.
+static void expect_boundary_lines(const std::vector<int> &lines, int count)
+{
+   ASSERT_EQ(int(lines.size()), count);
+   for (int k = 1; k <= count; k++)
+      EXPECT_TRUE(lines[size_t(k - 1)] == 100 * k - 1 ||
+                  lines[size_t(k - 1)] == 100 * k)
+         << "line " << k << " at " << lines[size_t(k - 1)];
+}
+
+TEST_F(controls, right_button_held_shows_the_twelve_grid_lines_until_let_go)
+{
+   s.client->button_down(3);
+   rgb_image shot;
+   ASSERT_TRUE(wait_until([&] {
+      shot = s.client->screenshot();
+      return !white_rows(shot).empty();
+   }, 10));
+   expect_boundary_lines(white_rows(shot), 5);
+   expect_boundary_lines(white_columns(shot), 7);
+   // The tiles stay as they were under the lines.
+   EXPECT_EQ(board_text(reader.read(shot)), board_text(dealt));
+
+   // Any frame drawn after the release (one showing the credit, say) has
+   // no line left.
+   s.client->button_up(3);
+   s.client->key_down("F1");
+   ASSERT_TRUE(wait_until([&] {
+      shot = s.client->screenshot();
+      return text_presence(shot, credit_text()) > 0.9;
+   }, 10));
+   s.client->key_up("F1");
+   EXPECT_TRUE(white_rows(shot).empty());
+   EXPECT_TRUE(white_columns(shot).empty());
+}
+
+TEST_F(controls, enter_stands_every_tile_upright_and_shows_the_instructions)
+{
+   s.client->key_down("Return");
+   EXPECT_TRUE(wait_for_board(*s.client, reader, all_upright(), 10));
+   s.client->key_up("Return");
+   sync_frames(*s.client);
+   // Upright it stays, with the count at 0 and both lines of instructions.
+   const text_mask count = count_text(0), leave = leave_text(),
+                   start = start_text();
+   const rgb_image want = expected_frame(reader, { &count, &leave, &start });
+   EXPECT_EQ(count_differences(s.client->screenshot(), want, 3), 0);
+}
+
+TEST_F(controls, keypad_enter_does_nothing)
+{
+   s.client->key_down("KP_Enter");
+   sync_frames(*s.client);
+   sync_frames(*s.client);
+   EXPECT_EQ(board_text(now()), board_text(dealt));
+   s.client->key_up("KP_Enter");
+}
+
+TEST_F(controls, f1_held_shows_the_credit_centred_in_pale_cyan)
+{
+   // On a solved board, so the whole frame is known: the picture, the
+   // count, the instructions and the credit over them.
+   s.client->key_down("Return");
+   ASSERT_TRUE(wait_for_board(*s.client, reader, all_upright(), 10));
+   s.client->key_up("Return");
+
+   const text_mask credit = credit_text();
+   s.client->key_down("F1");
+   rgb_image shot;
+   ASSERT_TRUE(wait_until([&] {
+      shot = s.client->screenshot();
+      return text_presence(shot, credit) > 0.9;
+   }, 10));
+   // The credit's solid pixels are its colour exactly...
+   EXPECT_GT(text_presence(shot, credit, 2), 0.99);
+   // ...and they lie centred on x = 400.
+   int left = board_width, right = -1;
+   for (int y = 70; y < 110; y++)
+      for (int x = 200; x < 600; x++)
+         if (colour_distance(shot.at(x, y), { 155, 255, 255 }) <= 2)
+            left = std::min(left, x), right = std::max(right, x);
+   EXPECT_NEAR((left + right) / 2.0, 400, 2.0) << left << " .. " << right;
+
+   // Everywhere else the frame is the solved picture with its texts.
+   const text_mask count = count_text(0), leave = leave_text(),
+                   start = start_text();
+   const rgb_image want = expected_frame(reader, { &count, &leave, &start });
+   int elsewhere = 0;
+   for (int y = 0; y < board_height; y++)
+      for (int x = 0; x < board_width; x++)
+         if (!credit.inside(x, y))
+            elsewhere += colour_distance(shot.at(x, y), want.at(x, y)) > 3;
+   EXPECT_EQ(elsewhere, 0);
+
+   // Drawn once after each of the 48 tiles, one drawing over the other,
+   // the credit's soft edge comes out far heavier than one drawing's: a
+   // pixel one drawing would cover by a fifth shows the colour nearly whole.
+   int edge = 0, heavy = 0;
+   const rgb cyan = { 155, 255, 255 };
+   for (int y = credit.y0; y < credit.y0 + credit.height; y++)
+      for (int x = credit.x0; x < credit.x0 + credit.width; x++) {
+         const float a = credit.alpha_at(x, y);
+         if (a < 0.2f || a > 0.8f)
+            continue;
+         edge++;
+         heavy += colour_distance(shot.at(x, y), cyan) <= 10;
+      }
+   EXPECT_GT(edge, 20);
+   EXPECT_GT(heavy, edge * 9 / 10) << heavy << " of " << edge;
+
+   s.client->key_up("F1");
+   EXPECT_TRUE(wait_until([&] {
+      return text_presence(s.client->screenshot(), credit) < 0.2;
+   }, 10));
+}
+
+// ---- Dealing again -------------------------------------------------------
+
+static double wall_clock()
+{
+   using namespace std::chrono;
+   return duration<double>(system_clock::now().time_since_epoch()).count();
+}
+
+struct deal_control {
+   const char *name;
+   bool is_key;  // a key by keysym, or else the middle button
+};
+
+static void PrintTo(const deal_control &control, std::ostream *out)
+{
+   *out << control.name;
+}
+
+class deal : public testing::TestWithParam<deal_control> {
+protected:
+   game_session s;
+   board_reader reader{ s.picture() };
+   board dealt = wait_for_stable_board(*s.client, reader, 20);
+
+   void hold()
+   {
+      if (GetParam().is_key)
+         s.client->key_down(GetParam().name);
+      else
+         s.client->button_down(2);
+   }
+   void let_go()
+   {
+      if (GetParam().is_key)
+         s.client->key_up(GetParam().name);
+      else
+         s.client->button_up(2);
+   }
+};
+
+struct board_sample {
+   double start, end;  // wall-clock seconds around the screenshot
+   board b;
+};
+
+TEST_P(deal, held_deals_one_layout_per_clock_second)
+{
+   // While held the control deals in every frame, seeded from the clock's
+   // whole second: the board stands still within a second and changes
+   // from one second to another. A frame on screen may be a little older
+   // than its screenshot: `late` allows for that.
+   const double late = 0.3;
+   hold();
+   sync_frames(*s.client);
+   std::vector<board_sample> samples;
+   const double begin = wall_clock();
+   while (wall_clock() - begin < 2.2) {
+      board_sample sample;
+      sample.start = wall_clock();
+      const rgb_image shot = s.client->screenshot();
+      sample.end = wall_clock();
+      sample.b = reader.read(shot);
+      if (board_known(sample.b))
+         samples.push_back(sample);
+   }
+   let_go();
+   ASSERT_GT(samples.size(), 10u);
+
+   int same_second = 0, later_second = 0;
+   for (size_t i = 0; i < samples.size(); i++)
+      for (size_t j = i + 1; j < samples.size(); j++) {
+         const board_sample &a = samples[i], &b = samples[j];
+         if (std::floor(a.start - late) == std::floor(b.end)) {
+            same_second++;
+            ASSERT_EQ(board_text(a.b), board_text(b.b))
+               << "boards drawn within one second differ";
+         } else if (std::floor(a.end) < std::floor(b.start - late)) {
+            later_second++;
+            ASSERT_NE(board_text(a.b), board_text(b.b))
+               << "boards of different seconds are the same";
+         }
+      }
+   EXPECT_GT(same_second, 0);
+   EXPECT_GT(later_second, 0);
+}
+
+TEST_P(deal, again_within_the_same_second_brings_back_the_layout)
+{
+   // A turn made between two deals of one second is undone by the second
+   // deal. Tried until the whole round fits in one clock second.
+   bool fitted = false;
+   for (int attempt = 0; attempt < 8 && !fitted; attempt++) {
+      const double begin = wall_clock();
+      hold();
+      sync_frames(*s.client);
+      let_go();
+      sync_frames(*s.client);
+      const board first = wait_for_stable_board(*s.client, reader, 10);
+      click_expecting(*s.client, reader, 650, 150, with_turn(first, 1, 6));
+      hold();
+      sync_frames(*s.client);
+      let_go();
+      sync_frames(*s.client);
+      const board again = wait_for_stable_board(*s.client, reader, 10);
+      if (std::floor(begin) == std::floor(wall_clock())) {
+         fitted = true;
+         EXPECT_EQ(board_text(again), board_text(first));
+      }
+   }
+   EXPECT_TRUE(fitted) << "never managed a round within one second";
+}
+
+INSTANTIATE_TEST_SUITE_P(controls, deal,
+                         testing::Values(deal_control{ "space", true },
+                                         deal_control{ "middle", false }),
+                         [](const testing::TestParamInfo<deal_control> &info) {
+                            return std::string(info.param.name);
+                         });
