@@ -225,28 +225,23 @@ TEST_P(deal, held_deals_one_layout_per_clock_second)
    // While held the control deals in every frame, seeded from the clock's
    // whole second: the board stands still within a second and changes
    // from one second to another. A frame on screen may be a little older
-   // than its screenshot: `late` allows for that.
+   // than its screenshot: `late` allows for that. Screenshots are taken
+   // until both kinds of pairs have been seen, however slow the machine.
    const double late = 0.3;
    hold();
    sync_frames(*s.client);
    std::vector<board_sample> samples;
-   const double begin = wall_clock();
-   while (wall_clock() - begin < 2.2) {
-      board_sample sample;
-      sample.start = wall_clock();
-      const rgb_image shot = s.client->screenshot();
-      sample.end = wall_clock();
-      sample.b = reader.read(shot);
-      if (board_known(sample.b))
-         samples.push_back(sample);
-   }
-   let_go();
-   ASSERT_GT(samples.size(), 10u);
-
    int same_second = 0, later_second = 0;
-   for (size_t i = 0; i < samples.size(); i++)
-      for (size_t j = i + 1; j < samples.size(); j++) {
-         const board_sample &a = samples[i], &b = samples[j];
+   const double begin = wall_clock();
+   while ((same_second < 5 || later_second < 5) && wall_clock() - begin < 60) {
+      board_sample b;
+      b.start = wall_clock();
+      const rgb_image shot = s.client->screenshot();
+      b.end = wall_clock();
+      b.b = reader.read(shot);
+      if (!board_known(b.b))
+         continue;
+      for (const board_sample &a : samples) {
          if (std::floor(a.start - late) == std::floor(b.end)) {
             same_second++;
             ASSERT_EQ(board_text(a.b), board_text(b.b))
@@ -257,28 +252,37 @@ TEST_P(deal, held_deals_one_layout_per_clock_second)
                << "boards of different seconds are the same";
          }
       }
-   EXPECT_GT(same_second, 0);
-   EXPECT_GT(later_second, 0);
+      samples.push_back(b);
+   }
+   let_go();
+   EXPECT_GE(same_second, 5);
+   EXPECT_GE(later_second, 5);
 }
 
 TEST_P(deal, again_within_the_same_second_brings_back_the_layout)
 {
    // A turn made between two deals of one second is undone by the second
    // deal. Tried until the whole round fits in one clock second.
+   auto &x = *s.client;
    bool fitted = false;
-   for (int attempt = 0; attempt < 8 && !fitted; attempt++) {
+   for (int attempt = 0; attempt < 30 && !fitted; attempt++) {
       const double begin = wall_clock();
       hold();
-      sync_frames(*s.client);
+      sync_frames(x);
       let_go();
-      sync_frames(*s.client);
-      const board first = wait_for_stable_board(*s.client, reader, 10);
-      click_expecting(*s.client, reader, 650, 150, with_turn(first, 1, 6));
+      sync_frames(x);
+      const board first = reader.read(x.screenshot());
+      ASSERT_TRUE(board_known(first)) << board_text(first);
+      const board turned = with_turn(first, 1, 6);
+      x.move_pointer(650, 150);
+      x.button_down(1);
+      const bool turn_shown = wait_for_board(x, reader, turned, 10);
+      x.button_up(1);
+      ASSERT_TRUE(turn_shown) << board_text(first);
       hold();
-      sync_frames(*s.client);
+      sync_frames(x);
+      const board again = reader.read(x.screenshot());
       let_go();
-      sync_frames(*s.client);
-      const board again = wait_for_stable_board(*s.client, reader, 10);
       if (std::floor(begin) == std::floor(wall_clock())) {
          fitted = true;
          EXPECT_EQ(board_text(again), board_text(first));

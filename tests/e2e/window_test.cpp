@@ -37,6 +37,7 @@ TEST(window, opens_800_by_600_titled_quildorn_at_the_top_left)
    EXPECT_EQ(g.y, 0);
    EXPECT_EQ(g.width, 800);
    EXPECT_EQ(g.height, 600);
+   EXPECT_EQ(s.client->window_title(s.window), "Quildorn");
    EXPECT_EQ(s.client->window_net_title(s.window), "Quildorn");
 }
 
