@@ -108,6 +108,24 @@ TEST_F(controls, enter_stands_every_tile_upright_and_shows_the_instructions)
    EXPECT_EQ(count_differences(s.client->screenshot(), want, 3), 0);
 }
 
+TEST_F(controls, enter_outweighs_a_held_deal_until_let_go)
+{
+   // Each tile's controls deal first and then stand everything upright,
+   // so with both held the board stays upright; letting Enter go leaves
+   // the deal alone, and the board is dealt again.
+   s.client->key_down("space");
+   s.client->key_down("Return");
+   EXPECT_TRUE(wait_for_board(*s.client, reader, all_upright(), 10));
+   sync_frames(*s.client);
+   EXPECT_EQ(board_text(now()), board_text(all_upright()));
+   s.client->key_up("Return");
+   EXPECT_TRUE(wait_until([&] {
+      const board b = now();
+      return board_known(b) && b != all_upright();
+   }, 10));
+   s.client->key_up("space");
+}
+
 TEST_F(controls, keypad_enter_does_nothing)
 {
    s.client->key_down("KP_Enter");
