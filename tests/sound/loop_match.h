@@ -1,0 +1,65 @@
+#ifndef QUILDORN_SOUND_LOOP_MATCH_H
+#define QUILDORN_SOUND_LOOP_MATCH_H
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "music_fixture.h"
+#include "wave_file.h"
+
+// One 16-bit step of the output, as a float sample.
+constexpr double sixteen_bit_step = 1.0 / 32768.0;
+
+// One loop of the music as a stereo output at output_rate should carry it:
+// each channel of the music scaled by the square root of one half, the
+// centre pan's gain (a mono music in both channels, at one half), and
+// brought to the output's rate by linear interpolation between
+// neighbouring frames, the last one leading into the first. Interleaved
+// left, right. The output rate must be a whole multiple of the music's,
+// so that a loop lasts whole frames.
+std::vector<float> expected_loop(const decoded_music &music, int output_rate);
+
+// A stretch of silence the output device put into the music when it ran
+// dry, after which the music went on exactly where it had stopped.
+struct device_gap {
+   size_t at = 0;      // capture frame of the first silent frame
+   size_t frames = 0;  // how long it lasted
+};
+
+// How a capture lines up with the looped music.
+struct loop_match {
+   bool heard = false;       // the capture holds any sound at all
+   long start = 0;           // capture frame of the music's first frame
+   size_t end = 0;           // capture frame after the last sounding one
+   size_t first_mismatch = 0;  // first frame in [start, end) off the music,
+                               // or end
+   size_t mismatch_position = 0;  // the loop frame due there
+   double worst_error = 0;   // largest difference up to it, in 16-bit steps
+   size_t sound_before_start = 0;  // sounding frames ahead of start
+   std::vector<device_gap> gaps;   // underruns passed over, at most as many
+                                   // as allowed
+
+   // Loops of music heard from start up to the first mismatch, gaps left
+   // out.
+   double loops_heard(size_t loop_frames) const;
+};
+
+// Finds where the music starts in the capture (by the least squared
+// difference between the capture's first sounding frames and every
+// position in the loop), then compares the capture frame by frame with the
+// music looped from that start, allowing tolerance_steps 16-bit steps per
+// sample. Up to gaps_allowed times, a run of exact silence where music
+// should be is passed over if the music then goes on where it stopped: the
+// device's underruns, which the caller counts on its side.
+loop_match match_loop(const wave_sound &capture,
+                      const std::vector<float> &loop, double tolerance_steps,
+                      size_t gaps_allowed = 0);
+
+// A line for a failure message: where the match ended and why.
+std::string describe(const loop_match &match, size_t loop_frames, int rate);
+
+// Frames of the capture that are not silent.
+size_t sounding_frames(const wave_sound &capture);
+
+#endif
