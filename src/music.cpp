@@ -19,6 +19,12 @@ void start_audio()
 ALLEGRO_SAMPLE *load_music()
 {
    ALLEGRO_SAMPLE *music = al_load_sample(music_path);
+   // A file of Ogg headers alone decodes to no sound at all; looping
+   // that would play whatever lies behind the empty buffer.
+   if (music && al_get_sample_length(music) == 0) {
+      al_destroy_sample(music);
+      music = NULL;
+   }
    if (!music)
       report_file_failure(music_path, "; playing without music");
    return music;

@@ -151,9 +151,9 @@ INSTANTIATE_TEST_SUITE_P(music, silent_game, testing::ValuesIn(silent_cases),
                          });
 
 // Headers and no sound: Allegro decodes such a file into a sample of no
-// frames, and looping that plays whatever memory lies beyond it, as loud
-// as full scale. Disabled until the game refuses an empty sample.
-TEST(music, DISABLED_a_file_of_headers_alone_runs_in_silence)
+// frames, and looping that would play whatever memory lies beyond it, as
+// loud as full scale.
+TEST(music, a_file_of_headers_alone_runs_in_silence)
 {
    expect_a_silent_run({ "headers_only", music_file::headers_only,
                          audio_output::capture, ending::escape });
