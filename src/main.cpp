@@ -142,8 +142,17 @@ static void frame_loop(const game_handles &h, bool &click_latch)
 static void release(const game_handles &h)
 {
    stop_music(h.music);
-   if (h.display)
-      al_destroy_display(h.display);
+   al_destroy_display(h.display);
+   al_destroy_mouse_cursor(h.mouse_cursor);
+}
+
+// After a failed start-up the window is left to the library's exit hook:
+// a damaged PNG leaves the loader's half-made bitmap locked, and
+// al_destroy_display would then hang; the hook frees everything in the
+// reverse order of its making and copes.
+static void release_after_failure(const game_handles &h)
+{
+   stop_music(h.music);
    if (h.mouse_cursor)
       al_destroy_mouse_cursor(h.mouse_cursor);
 }
@@ -152,7 +161,7 @@ int main(int, char **)
 {
    game_handles h = {};
    if (!start_up(h)) {
-      release(h);
+      release_after_failure(h);
       return 1;
    }
    bool click_latch = false;
