@@ -1,0 +1,234 @@
+// Measures the unmodified game against its physical floor, side by side in
+// one run under one Xvfb, and prints a table of the three figures:
+//   frame time: the game with the board in play against a bare loop that
+//               only clears, flips and rests 1 ms;
+//   start-up:   process start to the first game frame, against opening a
+//               display plus decoding the music alone;
+//   memory:     peak resident memory, against the library's own baseline
+//               plus the decoded music plus the picture.
+// Each round runs the game, the bare loop and the start-up floor once;
+// the table shows the median of the rounds.
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "bench_figures.h"
+#include "measured_run.h"
+#include "x_session.h"
+
+struct bench_options {
+   std::string game, bare, floor, shim, work_dir, scratch;
+   int rounds = 5;
+   double warmup_s = 1.0;
+   double measure_s = 4.0;
+};
+
+struct round_figures {
+   double game_frame_ms = 0, bare_frame_ms = 0;
+   double game_start_ms = 0, floor_start_ms = 0;
+   double game_rss_kib = 0, bare_rss_kib = 0;
+   size_t game_frames = 0, bare_frames = 0;
+};
+
+static bool parse_options(int argc, char **argv, bench_options &o)
+{
+   for (int i = 1; i + 1 < argc; i += 2) {
+      const std::string key = argv[i], value = argv[i + 1];
+      if (key == "--game") o.game = value;
+      else if (key == "--bare") o.bare = value;
+      else if (key == "--floor") o.floor = value;
+      else if (key == "--shim") o.shim = value;
+      else if (key == "--work-dir") o.work_dir = value;
+      else if (key == "--scratch") o.scratch = value;
+      else if (key == "--rounds") o.rounds = atoi(value.c_str());
+      else if (key == "--warmup") o.warmup_s = atof(value.c_str());
+      else if (key == "--measure") o.measure_s = atof(value.c_str());
+      else return false;
+   }
+   return !o.game.empty() && !o.bare.empty() && !o.floor.empty() &&
+          !o.shim.empty() && !o.work_dir.empty() && !o.scratch.empty() &&
+          o.rounds > 0;
+}
+
+static void sleep_s(double seconds)
+{
+   usleep((useconds_t)(seconds * 1e6));
+}
+
+static bool fail(const char *what, const measured_run &run)
+{
+   fprintf(stderr, "bench: %s (exit status %d)\n", what, run.exit_status);
+   return false;
+}
+
+// The game: wait for its first game frame (the second flip: the first is
+// its grey start-up frame), put the pointer over the board, let it play,
+// then Escape.
+static bool measure_game(const bench_options &o, x_session &x,
+                         const std::vector<std::string> &env, round_figures &f)
+{
+   measured_run run;
+   const std::string log = o.scratch + "/game.flips";
+   if (!start_measured(run, o.game, o.work_dir, o.shim, env, log,
+                       o.scratch + "/game.out"))
+      return fail("cannot start the game", run);
+   if (!wait_for_flips(run, 2, 60)) {
+      finish_measured(run, 0);
+      return fail("the game showed no frame", run);
+   }
+   move_pointer(x, 420, 330);
+   sleep_s(o.warmup_s + o.measure_s);
+   tap_escape(x);
+   if (!finish_measured(run, 20) || run.exit_status != 0)
+      return fail("the game did not end cleanly on Escape", run);
+   const std::vector<int64_t> flips = read_flips(log);
+   f.game_start_ms = ms_to_flip(flips, 1, run.start_ns);
+   f.game_frame_ms = mean_frame_ms(flips, 1, o.warmup_s, &f.game_frames);
+   f.game_rss_kib = run.peak_rss_kib;
+   return f.game_frame_ms > 0;
+}
+
+static bool measure_bare_loop(const bench_options &o, x_session &x,
+                              const std::vector<std::string> &env,
+                              round_figures &f)
+{
+   measured_run run;
+   const std::string log = o.scratch + "/bare.flips";
+   if (!start_measured(run, o.bare, o.work_dir, o.shim, env, log,
+                       o.scratch + "/bare.out"))
+      return fail("cannot start the bare loop", run);
+   if (!wait_for_flips(run, 1, 60)) {
+      finish_measured(run, 0);
+      return fail("the bare loop showed no frame", run);
+   }
+   move_pointer(x, 420, 330);
+   sleep_s(o.warmup_s + o.measure_s);
+   kill(run.pid, SIGTERM);
+   if (!finish_measured(run, 20) || run.exit_status != 0)
+      return fail("the bare loop did not end cleanly", run);
+   const std::vector<int64_t> flips = read_flips(log);
+   f.bare_frame_ms = mean_frame_ms(flips, 0, o.warmup_s, &f.bare_frames);
+   f.bare_rss_kib = run.peak_rss_kib;
+   return f.bare_frame_ms > 0;
+}
+
+// The start-up floor also reports the decoded sizes of the music and the
+// picture, which the memory floor adds to the library's baseline.
+static bool measure_startup_floor(const bench_options &o,
+                                  const std::vector<std::string> &env,
+                                  round_figures &f, long long &music_bytes,
+                                  long long &picture_bytes)
+{
+   measured_run run;
+   const std::string log = o.scratch + "/floor.flips";
+   const std::string out = o.scratch + "/floor.out";
+   if (!start_measured(run, o.floor, o.work_dir, o.shim, env, log, out))
+      return fail("cannot start the start-up floor", run);
+   if (!finish_measured(run, 120) || run.exit_status != 0)
+      return fail("the start-up floor failed", run);
+   f.floor_start_ms = ms_to_flip(read_flips(log), 1, run.start_ns);
+   std::ifstream sizes(out);
+   std::string name;
+   long long value;
+   while (sizes >> name >> value) {
+      if (name == "music_bytes") music_bytes = value;
+      if (name == "picture_bytes") picture_bytes = value;
+   }
+   return f.floor_start_ms > 0 && music_bytes > 0 && picture_bytes > 0;
+}
+
+static const char *verdict(double ratio, double target)
+{
+   return ratio <= target ? "met" : "MISSED";
+}
+
+static void print_table(const bench_options &o, const std::vector<round_figures> &rounds,
+                        long long music_bytes, long long picture_bytes)
+{
+   std::vector<double> gf, bf, gs, fs, gr, br;
+   size_t game_frames = 0, bare_frames = 0;
+   for (const round_figures &r : rounds) {
+      gf.push_back(r.game_frame_ms);
+      bf.push_back(r.bare_frame_ms);
+      gs.push_back(r.game_start_ms);
+      fs.push_back(r.floor_start_ms);
+      gr.push_back(r.game_rss_kib / 1024);
+      br.push_back(r.bare_rss_kib / 1024);
+      game_frames += r.game_frames;
+      bare_frames += r.bare_frames;
+   }
+   const double game_frame = median(gf), bare_frame = median(bf);
+   const double game_start = median(gs), floor_start = median(fs);
+   const double game_mib = median(gr), base_mib = median(br);
+   const double music_mib = music_bytes / 1048576.0;
+   const double picture_mib = picture_bytes / 1048576.0;
+   const double floor_mib = base_mib + music_mib + picture_mib;
+
+   printf("\n%d rounds, median; frames counted: game %zu, bare loop %zu "
+          "(%.1f s warm-up, %.1f s measured per run)\n\n",
+          o.rounds, game_frames, bare_frames, o.warmup_s, o.measure_s);
+   printf("| figure | game | floor | game / floor | target | |\n");
+   printf("|---|---|---|---|---|---|\n");
+   printf("| frame time | %.3f ms (%.0f frames/s) | %.3f ms (%.0f frames/s) | %.2f | <= 1.30 | %s |\n",
+          game_frame, 1000 / game_frame, bare_frame, 1000 / bare_frame,
+          game_frame / bare_frame, verdict(game_frame / bare_frame, 1.3));
+   printf("| start-up | %.0f ms | %.0f ms | %.2f | <= 1.20 | %s |\n",
+          game_start, floor_start, game_start / floor_start,
+          verdict(game_start / floor_start, 1.2));
+   printf("| peak memory | %.1f MiB | %.1f MiB | %.2f | <= 1.10 | %s |\n",
+          game_mib, floor_mib, game_mib / floor_mib,
+          verdict(game_mib / floor_mib, 1.1));
+   printf("\nmemory floor = library baseline %.1f MiB (the bare loop's peak)"
+          " + decoded music %.1f MiB + picture %.1f MiB\n",
+          base_mib, music_mib, picture_mib);
+   printf("per round (ms, ms, ms, ms, MiB, MiB): game frame, bare frame, "
+          "game start-up, floor start-up, game peak, baseline peak\n");
+   for (const round_figures &r : rounds)
+      printf("  %.3f %.3f %.0f %.0f %.1f %.1f\n", r.game_frame_ms,
+             r.bare_frame_ms, r.game_start_ms, r.floor_start_ms,
+             r.game_rss_kib / 1024, r.bare_rss_kib / 1024);
+}
+
+int main(int argc, char **argv)
+{
+   bench_options o;
+   if (!parse_options(argc, argv, o)) {
+      fprintf(stderr, "usage: %s --game BIN --bare BIN --floor BIN --shim SO "
+              "--work-dir DIR --scratch DIR [--rounds N] [--warmup S] "
+              "[--measure S]\n", argv[0]);
+      return 2;
+   }
+   x_session x;
+   if (!start_x_session(x)) {
+      fprintf(stderr, "bench: cannot start Xvfb\n");
+      return 1;
+   }
+   const std::vector<std::string> env = {"DISPLAY=" + x.name};
+   std::vector<round_figures> rounds;
+   long long music_bytes = 0, picture_bytes = 0;
+   bool ok = true;
+   for (int k = 0; k < o.rounds && ok; k++) {
+      round_figures f;
+      ok = measure_game(o, x, env, f) && measure_bare_loop(o, x, env, f) &&
+           measure_startup_floor(o, env, f, music_bytes, picture_bytes);
+      if (ok) {
+         rounds.push_back(f);
+         fprintf(stderr, "bench: round %d of %d done\n", k + 1, o.rounds);
+      }
+   }
+   stop_x_session(x);
+   if (!ok) {
+      fprintf(stderr, "bench: measurement failed; the programs' output is in %s\n",
+              o.scratch.c_str());
+      return 1;
+   }
+   print_table(o, rounds, music_bytes, picture_bytes);
+   return 0;
+}

@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Benchmarks the game against its physical floor under Xvfb and prints a
+# table (see the README). Figures, not a pass/fail test: it fails only if
+# a measurement cannot be made.
+#
+#   bench/run.sh [--rounds N] [--measure SECONDS] [--media DIR]
+#                [--machine-audio] [--cores N] [--game BIN]
+#
+# It runs the game with the project's media/ (or --media DIR) and gives
+# every program an audio device of its own: OpenAL Soft's wave writer,
+# which plays at real-time pace into a scratch file. With --machine-audio
+# they use the machine's own output, if it has one.
+# --cores N pins everything to the first N cores (as on a smaller machine);
+# --game measures another build of the game in place of the project's.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+rounds=5 measure=4 media=$(realpath media) audio=1 cores="" game=""
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --rounds) rounds=$2; shift 2 ;;
+    --measure) measure=$2; shift 2 ;;
+    --media) media=$(realpath "$2"); shift 2 ;;
+    --machine-audio) audio=0; shift ;;
+    --cores) cores=$2; shift 2 ;;
+    --game) game=$(realpath "$2"); shift 2 ;;
+    *) sed -n '2,15p' "$0"; exit 2 ;;
+  esac
+done
+
+build=${QUILDORN_BUILD_DIR:-build}
+[ -f "$build/CMakeCache.txt" ] || cmake -S . -B "$build" > /dev/null
+cmake --build "$build" -j"$(nproc)" --target quildorn quildorn_bench \
+  quildorn_bare_loop quildorn_startup_floor quildorn_flip_stamp > /dev/null
+
+scratch=$(mktemp -d /tmp/quildorn-bench.XXXXXX)
+mkdir -p "$scratch/work" "$scratch/home"
+ln -s "$media" "$scratch/work/media"
+
+if [ "$audio" = 1 ]; then
+  printf '[general]\ndrivers = wave\n[wave]\nfile = %s/out.wav\n' \
+    "$scratch/home" > "$scratch/home/.alsoftrc"
+  audio_note="OpenAL Soft wave writer (real-time pace)"
+else
+  audio_note="the machine's own"
+fi
+
+[ -n "$game" ] || game=$(realpath "$build/quildorn")
+pin=()
+[ -n "$cores" ] && pin=(taskset -c "0-$((cores - 1))")
+
+echo "Quildorn benchmark, $(date -u +%Y-%m-%d)"
+echo "machine: $(${pin[@]+"${pin[@]}"} nproc) cores, $(sed -n 's/^model name\s*: //p' /proc/cpuinfo | head -1)"
+echo "display: Xvfb 1024x768x24, Mesa software OpenGL; audio: $audio_note"
+echo "media: $media ($(cd "$media" && ls -l obrazek.jpg vostrel.ogg |
+  awk '{printf "%s %d B ", $9, $5}'))"
+
+home=${HOME:-/root}
+[ "$audio" = 1 ] && home=$scratch/home
+HOME="$home" ${pin[@]+"${pin[@]}"} "$build/bench/quildorn_bench" \
+  --game "$game" \
+  --bare "$(realpath "$build/bench/quildorn_bare_loop")" \
+  --floor "$(realpath "$build/bench/quildorn_startup_floor")" \
+  --shim "$(realpath "$build/bench/quildorn_flip_stamp.so")" \
+  --work-dir "$scratch/work" --scratch "$scratch" \
+  --rounds "$rounds" --measure "$measure"
+rm -rf "$scratch"
