@@ -15,7 +15,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -25,15 +27,37 @@
 
 struct bench_options {
    std::string game, bare, floor, shim, work_dir, scratch;
+   std::string call_clock;  // with it, one more run of each to profile calls
    int rounds = 5;
    double warmup_s = 1.0;
    double measure_s = 4.0;
 };
 
+// Resident memory by kind, from /proc/PID/status.
+struct resident_split {
+   long anon_kib = 0, file_kib = 0, shmem_kib = 0;
+};
+
+static resident_split read_split(pid_t pid)
+{
+   resident_split split;
+   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+   std::string key;
+   long value;
+   while (status >> key) {
+      if (key == "RssAnon:" && status >> value) split.anon_kib = value;
+      else if (key == "RssFile:" && status >> value) split.file_kib = value;
+      else if (key == "RssShmem:" && status >> value) split.shmem_kib = value;
+      status.ignore(4096, '\n');
+   }
+   return split;
+}
+
 struct round_figures {
    double game_frame_ms = 0, bare_frame_ms = 0;
    double game_start_ms = 0, floor_start_ms = 0;
    double game_rss_kib = 0, bare_rss_kib = 0;
+   resident_split game_split, bare_split;  // just before the end of play
    size_t game_frames = 0, bare_frames = 0;
 };
 
@@ -45,6 +69,7 @@ static bool parse_options(int argc, char **argv, bench_options &o)
       else if (key == "--bare") o.bare = value;
       else if (key == "--floor") o.floor = value;
       else if (key == "--shim") o.shim = value;
+      else if (key == "--calls") o.call_clock = value;
       else if (key == "--work-dir") o.work_dir = value;
       else if (key == "--scratch") o.scratch = value;
       else if (key == "--rounds") o.rounds = atoi(value.c_str());
@@ -85,6 +110,7 @@ static bool measure_game(const bench_options &o, x_session &x,
    }
    move_pointer(x, 420, 330);
    sleep_s(o.warmup_s + o.measure_s);
+   f.game_split = read_split(run.pid);
    tap_escape(x);
    if (!finish_measured(run, 20) || run.exit_status != 0)
       return fail("the game did not end cleanly on Escape", run);
@@ -110,6 +136,7 @@ static bool measure_bare_loop(const bench_options &o, x_session &x,
    }
    move_pointer(x, 420, 330);
    sleep_s(o.warmup_s + o.measure_s);
+   f.bare_split = read_split(run.pid);
    kill(run.pid, SIGTERM);
    if (!finish_measured(run, 20) || run.exit_status != 0)
       return fail("the bare loop did not end cleanly", run);
@@ -142,6 +169,72 @@ static bool measure_startup_floor(const bench_options &o,
       if (name == "picture_bytes") picture_bytes = value;
    }
    return f.floor_start_ms > 0 && music_bytes > 0 && picture_bytes > 0;
+}
+
+// One more run of a program with the call clock preloaded as well; its
+// totals, name -> (calls, nanoseconds).
+typedef std::map<std::string, std::pair<long, long long>> call_totals;
+
+static bool clock_calls(const bench_options &o, x_session &x,
+                        std::vector<std::string> env, const std::string &program,
+                        bool is_game, call_totals &totals)
+{
+   const std::string name = is_game ? "game" : "bare";
+   const std::string path = o.scratch + "/" + name + ".calls";
+   env.push_back("QUILDORN_CALL_CLOCK=" + path);
+   measured_run run;
+   if (!start_measured(run, program, o.work_dir, o.shim + " " + o.call_clock, env,
+                       o.scratch + "/" + name + "-calls.flips",
+                       o.scratch + "/" + name + "-calls.out"))
+      return fail("cannot start a profiled run", run);
+   if (!wait_for_flips(run, 2, 60)) {
+      finish_measured(run, 0);
+      return fail("a profiled run showed no frame", run);
+   }
+   move_pointer(x, 420, 330);
+   sleep_s(o.warmup_s + o.measure_s);
+   if (is_game)
+      tap_escape(x);
+   else
+      kill(run.pid, SIGTERM);
+   if (!finish_measured(run, 20) || run.exit_status != 0)
+      return fail("a profiled run did not end cleanly", run);
+   std::ifstream in(path);
+   std::string call;
+   long calls;
+   long long ns;
+   while (in >> call >> calls >> ns)
+      totals[call] = { calls, ns };
+   return totals.count("between_first_and_last_flip") > 0;
+}
+
+static void print_calls(const call_totals &game, const call_totals &bare)
+{
+   const auto frames = [](const call_totals &t) {
+      return std::max(1L, t.at("between_first_and_last_flip").first);
+   };
+   const double game_frames = frames(game), bare_frames = frames(bare);
+   printf("\nwhere a frame's time goes on the main thread (one profiled run of "
+          "each, wall time per frame):\n\n");
+   printf("| call | game ms | bare loop ms |\n|---|---|---|\n");
+   double game_listed = 0, bare_listed = 0;
+   for (const auto &[call, totals] : game) {
+      if (call == "between_first_and_last_flip" || totals.first == 0)
+         continue;
+      const double g = totals.second / 1e6 / game_frames;
+      const auto in_bare = bare.find(call);
+      const double b = in_bare == bare.end() ? 0
+                       : in_bare->second.second / 1e6 / bare_frames;
+      game_listed += g;
+      bare_listed += b;
+      printf("| %s (%.0f a frame) | %.3f | %.3f |\n", call.c_str(),
+             totals.first / game_frames, g, b);
+   }
+   const double game_frame = game.at("between_first_and_last_flip").second / 1e6 / game_frames;
+   const double bare_frame = bare.at("between_first_and_last_flip").second / 1e6 / bare_frames;
+   printf("| everything else (the game's own code, other calls) | %.3f | %.3f |\n",
+          game_frame - game_listed, bare_frame - bare_listed);
+   printf("| whole frame | %.3f | %.3f |\n", game_frame, bare_frame);
 }
 
 static const char *verdict(double ratio, double target)
@@ -188,6 +281,11 @@ static void print_table(const bench_options &o, const std::vector<round_figures>
    printf("\nmemory floor = library baseline %.1f MiB (the bare loop's peak)"
           " + decoded music %.1f MiB + picture %.1f MiB\n",
           base_mib, music_mib, picture_mib);
+   const resident_split &g = rounds.back().game_split, &b = rounds.back().bare_split;
+   printf("resident in play (last round), MiB: game %.1f anonymous + %.1f "
+          "file-backed + %.1f shared; bare loop %.1f + %.1f + %.1f\n",
+          g.anon_kib / 1024.0, g.file_kib / 1024.0, g.shmem_kib / 1024.0,
+          b.anon_kib / 1024.0, b.file_kib / 1024.0, b.shmem_kib / 1024.0);
    printf("per round (ms, ms, ms, ms, MiB, MiB): game frame, bare frame, "
           "game start-up, floor start-up, game peak, baseline peak\n");
    for (const round_figures &r : rounds)
@@ -202,7 +300,7 @@ int main(int argc, char **argv)
    if (!parse_options(argc, argv, o)) {
       fprintf(stderr, "usage: %s --game BIN --bare BIN --floor BIN --shim SO "
               "--work-dir DIR --scratch DIR [--rounds N] [--warmup S] "
-              "[--measure S]\n", argv[0]);
+              "[--measure S] [--calls SO]\n", argv[0]);
       return 2;
    }
    x_session x;
@@ -223,6 +321,10 @@ int main(int argc, char **argv)
          fprintf(stderr, "bench: round %d of %d done\n", k + 1, o.rounds);
       }
    }
+   call_totals game_calls, bare_calls;
+   if (ok && !o.call_clock.empty())
+      ok = clock_calls(o, x, env, o.game, true, game_calls) &&
+           clock_calls(o, x, env, o.bare, false, bare_calls);
    stop_x_session(x);
    if (!ok) {
       fprintf(stderr, "bench: measurement failed; the programs' output is in %s\n",
@@ -230,5 +332,7 @@ int main(int argc, char **argv)
       return 1;
    }
    print_table(o, rounds, music_bytes, picture_bytes);
+   if (!o.call_clock.empty())
+      print_calls(game_calls, bare_calls);
    return 0;
 }

@@ -4,7 +4,7 @@
 # a measurement cannot be made.
 #
 #   bench/run.sh [--rounds N] [--measure SECONDS] [--media DIR]
-#                [--machine-audio] [--cores N] [--game BIN]
+#                [--machine-audio] [--cores N] [--game BIN] [--calls]
 #
 # It runs the game with the project's media/ (or --media DIR) and gives
 # every program an audio device of its own: OpenAL Soft's wave writer,
@@ -12,10 +12,12 @@
 # they use the machine's own output, if it has one.
 # --cores N pins everything to the first N cores (as on a smaller machine);
 # --game measures another build of the game in place of the project's.
+# --calls adds a profile: one more run of the game and of the bare loop
+# with each frame's library calls timed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-rounds=5 measure=4 media=$(realpath media) audio=1 cores="" game=""
+rounds=5 measure=4 media=$(realpath media) audio=1 cores="" game="" calls=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --rounds) rounds=$2; shift 2 ;;
@@ -24,14 +26,16 @@ while [ $# -gt 0 ]; do
     --machine-audio) audio=0; shift ;;
     --cores) cores=$2; shift 2 ;;
     --game) game=$(realpath "$2"); shift 2 ;;
-    *) sed -n '2,15p' "$0"; exit 2 ;;
+    --calls) calls=(--calls); shift ;;
+    *) sed -n '2,17p' "$0"; exit 2 ;;
   esac
 done
 
 build=${QUILDORN_BUILD_DIR:-build}
 [ -f "$build/CMakeCache.txt" ] || cmake -S . -B "$build" > /dev/null
 cmake --build "$build" -j"$(nproc)" --target quildorn quildorn_bench \
-  quildorn_bare_loop quildorn_startup_floor quildorn_flip_stamp > /dev/null
+  quildorn_bare_loop quildorn_startup_floor quildorn_flip_stamp \
+  quildorn_call_clock > /dev/null
 
 scratch=$(mktemp -d /tmp/quildorn-bench.XXXXXX)
 mkdir -p "$scratch/work" "$scratch/home"
@@ -40,12 +44,14 @@ ln -s "$media" "$scratch/work/media"
 if [ "$audio" = 1 ]; then
   printf '[general]\ndrivers = wave\n[wave]\nfile = %s/out.wav\n' \
     "$scratch/home" > "$scratch/home/.alsoftrc"
+  printf '[audio]\ndriver = openal\n' > "$scratch/home/.allegro5rc"
   audio_note="OpenAL Soft wave writer (real-time pace)"
 else
   audio_note="the machine's own"
 fi
 
 [ -n "$game" ] || game=$(realpath "$build/quildorn")
+[ ${#calls[@]} -eq 0 ] || calls+=("$(realpath "$build/bench/quildorn_call_clock.so")")
 pin=()
 [ -n "$cores" ] && pin=(taskset -c "0-$((cores - 1))")
 
@@ -63,5 +69,5 @@ HOME="$home" ${pin[@]+"${pin[@]}"} "$build/bench/quildorn_bench" \
   --floor "$(realpath "$build/bench/quildorn_startup_floor")" \
   --shim "$(realpath "$build/bench/quildorn_flip_stamp.so")" \
   --work-dir "$scratch/work" --scratch "$scratch" \
-  --rounds "$rounds" --measure "$measure"
+  --rounds "$rounds" --measure "$measure" ${calls[@]+"${calls[@]}"}
 rm -rf "$scratch"
