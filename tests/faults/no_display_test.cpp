@@ -4,7 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
+#include <filesystem>
+#include <stdexcept>
 
 #include "fault_run.h"
 #include "harness.h"
@@ -27,13 +28,20 @@ TEST(no_display, with_no_display_named_the_game_says_so_and_ends_with_1)
    expect_refusal("");
 }
 
+// A display number far above those the tests' Xvfbs take (each takes the
+// lowest free one) with no server's socket or lock file.
+static std::string display_nobody_serves()
+{
+   for (int n = 4000; n < 5000; n++) {
+      const std::string id = std::to_string(n);
+      if (!std::filesystem::exists("/tmp/.X11-unix/X" + id) &&
+          !std::filesystem::exists("/tmp/.X" + id + "-lock"))
+         return ":" + id;
+   }
+   throw std::runtime_error("no free display number between 4000 and 4999");
+}
+
 TEST(no_display, with_a_display_no_server_answers_the_game_says_so_and_ends_with_1)
 {
-   // A number Xvfb picked as free, and free again once it has gone.
-   std::string gone;
-   {
-      xvfb_display x;
-      gone = x.name();
-   }
-   expect_refusal(gone);
+   expect_refusal(display_nobody_serves());
 }
