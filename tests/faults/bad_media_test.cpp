@@ -26,23 +26,15 @@ struct media_fault {
    outcome expected;
    bool game_says_so;        // a "cannot load" line for this file on stderr
    const char *wrong_with;   // for wrong_format: whose content replaces it
-   const char *known_fault;  // if not null: why the case is skipped for now
-   bool asan_only = false;   // skipped only in the AddressSanitizer build
+   const char *asan_skip;    // if not null: why the AddressSanitizer build skips it
 };
-
-// A PNG cut off after its header (the first 64 bytes hold it whole) leaves
-// the library with a half-made, still locked bitmap; al_destroy_display
-// then never returns, so the game hangs at the end of its failure path.
-static const char png_hang[] =
-   "the library hangs in al_destroy_display after a PNG cut short in its "
-   "pixel data; the game's failure path must leave the display to the "
-   "library's exit hook";
 
 // The library's JPEG reader, at the end of a file cut short, hands the
 // decoder an empty buffer instead of an end marker, and the decoder reads
-// on past the buffer's end. In a plain build it meets a marker in the heap
-// beyond and gives up, so the game refuses the file; under
-// AddressSanitizer the heap is laid out apart and the read faults.
+// on past the buffer's end. In a plain build that read stays in the heap
+// (valgrind sees it) until the decoder meets a marker and gives up, so the
+// game refuses the file; under AddressSanitizer the heap is laid out
+// apart and the read faults inside libjpeg.
 static const char jpeg_overread[] =
    "the library's JPEG reader reads past its buffer on a file cut short; "
    "under AddressSanitizer that read faults inside libjpeg";
@@ -50,22 +42,22 @@ static const char jpeg_overread[] =
 static const media_fault faults[] = {
    { "obrazek.jpg", damage::missing, outcome::refuses, true },
    { "obrazek.jpg", damage::empty, outcome::refuses, true },
-   { "obrazek.jpg", damage::first_64_bytes, outcome::refuses, true, nullptr, jpeg_overread, true },
-   { "obrazek.jpg", damage::cut_in_half, outcome::refuses, true, nullptr, jpeg_overread, true },
+   { "obrazek.jpg", damage::first_64_bytes, outcome::refuses, true, nullptr, jpeg_overread },
+   { "obrazek.jpg", damage::cut_in_half, outcome::refuses, true, nullptr, jpeg_overread },
    { "obrazek.jpg", damage::wrong_format, outcome::refuses, true, "vostrel.ogg" },
    { "obrazek.jpg", damage::directory, outcome::refuses, true },
 
    { "kursor.png", damage::missing, outcome::refuses, true },
    { "kursor.png", damage::empty, outcome::refuses, true },
-   { "kursor.png", damage::first_64_bytes, outcome::refuses, true, nullptr, png_hang },
-   { "kursor.png", damage::cut_in_half, outcome::refuses, true, nullptr, png_hang },
+   { "kursor.png", damage::first_64_bytes, outcome::refuses, true },
+   { "kursor.png", damage::cut_in_half, outcome::refuses, true },
    { "kursor.png", damage::wrong_format, outcome::refuses, true, "courbd.ttf" },
    { "kursor.png", damage::directory, outcome::refuses, true },
 
    { "pimbor.png", damage::missing, outcome::refuses, true },
    { "pimbor.png", damage::empty, outcome::refuses, true },
-   { "pimbor.png", damage::first_64_bytes, outcome::refuses, true, nullptr, png_hang },
-   { "pimbor.png", damage::cut_in_half, outcome::refuses, true, nullptr, png_hang },
+   { "pimbor.png", damage::first_64_bytes, outcome::refuses, true },
+   { "pimbor.png", damage::cut_in_half, outcome::refuses, true },
    { "pimbor.png", damage::wrong_format, outcome::refuses, true, "vostrel.ogg" },
    { "pimbor.png", damage::directory, outcome::refuses, true },
 
@@ -142,9 +134,8 @@ TEST_P(bad_media, is_reported_and_handled)
 {
    const media_fault &f = GetParam();
    // QUILDORN_FAULTS_KNOWN=1 runs them anyway, to check a fix.
-   if (f.known_fault && (!f.asan_only || built_with_asan) &&
-       !getenv("QUILDORN_FAULTS_KNOWN"))
-      GTEST_SKIP() << f.known_fault;
+   if (built_with_asan && f.asan_skip && !getenv("QUILDORN_FAULTS_KNOWN"))
+      GTEST_SKIP() << f.asan_skip;
    xvfb_display x;
    temp_dir dir;
    copy_media(dir.path());
