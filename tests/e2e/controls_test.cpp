@@ -9,14 +9,7 @@
 #include <cmath>
 #include <vector>
 
-class controls : public testing::Test {
-protected:
-   game_session s;
-   board_reader reader{ s.picture() };
-   board dealt = wait_for_stable_board(*s.client, reader, 20);
-
-   board now() { return reader.read(s.client->screenshot()); }
-};
+class controls : public testing::Test, protected dealt_session {};
 
 static board all_upright()
 {

@@ -46,24 +46,17 @@ INSTANTIATE_TEST_SUITE_P(endings, endings,
 
 static bool plain_grey(const rgb_image &shot)
 {
-   for (int y = 0; y < shot.height; y++)
-      for (int x = 0; x < shot.width; x++)
-         if (colour_distance(shot.at(x, y), { 128, 128, 128 }) != 0)
-            return false;
-   return true;
+   return uniform_colour(shot, { 128, 128, 128 });
 }
 
 TEST(endings, escape_held_before_the_first_frame_ends_the_game_at_once)
 {
    // Escape goes down while the start-up grey shows (a slow picture makes
    // that last): the game ends without drawing a frame of the board.
-   xvfb_display x;
-   temp_dir dir;
-   copy_media(dir.path());
-   write_noise_picture(dir.file("media/obrazek.jpg"), 4800, 3600);
-   board_reader reader(dir.file("media/obrazek.jpg"));
-   x_client client(x.name());
-   game_process game({ dir.path(), x.name() });
+   slow_start slow;
+   x_client &client = slow.client;
+   game_process &game = slow.game;
+   const board_reader &reader = slow.reader;
    unsigned long window = 0;
    ASSERT_TRUE(wait_until([&] {
       for (unsigned long w : client.top_windows())

@@ -333,6 +333,15 @@ bool wait_until(const std::function<bool()> &predicate, double timeout_s)
 
 // ---- Pictures ------------------------------------------------------------
 
+bool uniform_colour(const rgb_image &shot, rgb colour)
+{
+   for (int y = 0; y < shot.height; y++)
+      for (int x = 0; x < shot.width; x++)
+         if (colour_distance(shot.at(x, y), colour) != 0)
+            return false;
+   return true;
+}
+
 int colour_distance(rgb a, rgb b)
 {
    return std::max({ std::abs(a.r - b.r), std::abs(a.g - b.g),
@@ -371,4 +380,19 @@ game_session::game_session(const std::vector<std::string> &leave_out,
    window = client->wait_for_window("Quildorn", 30);
    client->move_pointer(790, 590);  // inside the window: focus follows it
    client->focus(window);
+}
+
+// Lays out the working folder before the reader and the game need it.
+static std::string slow_picture(const temp_dir &dir)
+{
+   copy_media(dir.path());
+   const std::string picture = dir.file("media/obrazek.jpg");
+   write_noise_picture(picture, 4800, 3600);
+   return picture;
+}
+
+slow_start::slow_start()
+   : reader(slow_picture(dir)), client(x.name()),
+     game({ dir.path(), x.name() })
+{
 }

@@ -142,6 +142,9 @@ struct rgb_image {
 
 // Largest per-channel difference between two colours.
 int colour_distance(rgb a, rgb b);
+
+// Every pixel of the shot is exactly this colour.
+bool uniform_colour(const rgb_image &shot, rgb colour);
 // Saves an image as a binary PPM (for looking at a failure).
 void save_ppm(const rgb_image &image, const std::string &path);
 
@@ -350,6 +353,26 @@ struct game_session {
    unsigned long window = 0;
    // The picture this game was given, for a board_reader.
    std::string picture() const { return dir.file("media/obrazek.jpg"); }
+};
+
+// A started game whose deal stands still on screen, with its reader.
+struct dealt_session {
+   game_session s;
+   board_reader reader{ s.picture() };
+   board dealt = wait_for_stable_board(*s.client, reader, 20);
+
+   board now() { return reader.read(s.client->screenshot()); }
+};
+
+// A game whose picture (4800 x 3600 of noise) is slow to decode, so that
+// the start-up grey stays on screen long enough to look at.
+struct slow_start {
+   slow_start();
+   xvfb_display x;
+   temp_dir dir;
+   board_reader reader;
+   x_client client;
+   game_process game;
 };
 
 #endif

@@ -8,14 +8,7 @@
 // X's fourth button (8) is the library's fourth mouse button.
 static const int fourth_button = 8;
 
-class turning : public testing::Test {
-protected:
-   game_session s;
-   board_reader reader{ s.picture() };
-   board dealt = wait_for_stable_board(*s.client, reader, 20);
-
-   board now() { return reader.read(s.client->screenshot()); }
-};
+class turning : public testing::Test, protected dealt_session {};
 
 TEST_F(turning, each_click_turns_the_tile_under_the_pointer_one_quarter_turn)
 {

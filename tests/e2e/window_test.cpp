@@ -66,13 +66,9 @@ TEST(window, shows_the_picture_cut_into_48_tiles_each_turned_0_to_3_times)
 // enough to look at it.
 TEST(window, is_plain_grey_from_its_first_showing_until_the_first_frame)
 {
-   xvfb_display x;
-   temp_dir dir;
-   copy_media(dir.path());
-   write_noise_picture(dir.file("media/obrazek.jpg"), 4800, 3600);
-   board_reader reader(dir.file("media/obrazek.jpg"));
-   x_client client(x.name());
-   game_process game({ dir.path(), x.name() });
+   slow_start slow;
+   x_client &client = slow.client;
+   const board_reader &reader = slow.reader;
 
    ASSERT_TRUE(wait_until([&] {
       for (unsigned long w : client.top_windows())
@@ -80,24 +76,17 @@ TEST(window, is_plain_grey_from_its_first_showing_until_the_first_frame)
             return true;
       return false;
    }, 30));
-   auto uniform = [](const rgb_image &shot, rgb colour) {
-      for (int y = 0; y < shot.height; y++)
-         for (int x = 0; x < shot.width; x++)
-            if (colour_distance(shot.at(x, y), colour) != 0)
-               return false;
-      return true;
-   };
    // Before its first flip the window may still be black; after it,
    // nothing but the grey until the board.
    int grey_shots = 0;
    rgb_image shot;
    const bool board_came = wait_until([&] {
       shot = client.screenshot();
-      if (uniform(shot, { 128, 128, 128 })) {
+      if (uniform_colour(shot, { 128, 128, 128 })) {
          grey_shots++;
          return false;
       }
-      if (grey_shots == 0 && uniform(shot, { 0, 0, 0 }))
+      if (grey_shots == 0 && uniform_colour(shot, { 0, 0, 0 }))
          return false;
       return true;
    }, 60);
