@@ -169,6 +169,21 @@ static std::optional<int> reap(pid_t pid, double timeout_s)
    }
 }
 
+// Forks a child that dies with the test, so no Xvfb or game outlives it.
+static pid_t fork_child()
+{
+   const pid_t parent = getpid();
+   const pid_t pid = fork();
+   if (pid < 0)
+      fail("fork failed");
+   if (pid == 0) {
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
+      if (getppid() != parent)
+         _exit(1);
+   }
+   return pid;
+}
+
 xvfb_display::xvfb_display(int width, int height)
 {
    int fds[2];
@@ -180,14 +195,8 @@ xvfb_display::xvfb_display(int width, int height)
                  "-nolisten", "tcp", "-noreset" };
    plan.env = environment_with({});
    plan.seal();
-   const pid_t parent = getpid();
-   pid = fork();
-   if (pid < 0)
-      fail("fork failed");
+   pid = fork_child();
    if (pid == 0) {
-      prctl(PR_SET_PDEATHSIG, SIGKILL);
-      if (getppid() != parent)
-         _exit(1);
       fcntl(fds[1], F_SETFD, 0);  // Xvfb writes its display number here
       const int null = open("/dev/null", O_RDWR);
       dup2(null, 0), dup2(null, 1), dup2(null, 2);
@@ -251,14 +260,8 @@ game_process::game_process(const game_options &options)
                         O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
    if (out < 0 || err < 0)
       fail("cannot create the game's output files in " + dir);
-   const pid_t parent = getpid();
-   pid = fork();
-   if (pid < 0)
-      fail("fork failed");
+   pid = fork_child();
    if (pid == 0) {
-      prctl(PR_SET_PDEATHSIG, SIGKILL);
-      if (getppid() != parent)
-         _exit(1);
       dup2(out, 1);
       dup2(err, 2);
       const int null = open("/dev/null", O_RDONLY);
