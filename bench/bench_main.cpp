@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "audio_home.h"
 #include "bench_figures.h"
 #include "measured_run.h"
 #include "x_session.h"
@@ -28,6 +29,7 @@
 struct bench_options {
    std::string game, bare, floor, shim, work_dir, scratch;
    std::string call_clock;  // with it, one more run of each to profile calls
+   std::string audio_home;  // with it, every program's audio device of its own
    int rounds = 5;
    double warmup_s = 1.0;
    double measure_s = 4.0;
@@ -72,6 +74,7 @@ static bool parse_options(int argc, char **argv, bench_options &o)
       else if (key == "--calls") o.call_clock = value;
       else if (key == "--work-dir") o.work_dir = value;
       else if (key == "--scratch") o.scratch = value;
+      else if (key == "--audio-home") o.audio_home = value;
       else if (key == "--rounds") o.rounds = atoi(value.c_str());
       else if (key == "--warmup") o.warmup_s = atof(value.c_str());
       else if (key == "--measure") o.measure_s = atof(value.c_str());
@@ -300,7 +303,7 @@ int main(int argc, char **argv)
    if (!parse_options(argc, argv, o)) {
       fprintf(stderr, "usage: %s --game BIN --bare BIN --floor BIN --shim SO "
               "--work-dir DIR --scratch DIR [--rounds N] [--warmup S] "
-              "[--measure S] [--calls SO]\n", argv[0]);
+              "[--measure S] [--calls SO] [--audio-home DIR]\n", argv[0]);
       return 2;
    }
    x_session x;
@@ -308,7 +311,14 @@ int main(int argc, char **argv)
       fprintf(stderr, "bench: cannot start Xvfb\n");
       return 1;
    }
-   const std::vector<std::string> env = {"DISPLAY=" + x.name};
+   std::vector<std::string> env = {"DISPLAY=" + x.name};
+   // OpenAL Soft's wave writer plays at real-time pace into a scratch file,
+   // in place of the machine's own output.
+   if (!o.audio_home.empty()) {
+      const std::vector<std::string> audio =
+         make_audio_home(o.audio_home, audio_output::capture).env;
+      env.insert(env.end(), audio.begin(), audio.end());
+   }
    std::vector<round_figures> rounds;
    long long music_bytes = 0, picture_bytes = 0;
    bool ok = true;

@@ -38,16 +38,14 @@ cmake --build "$build" -j"$(nproc)" --target quildorn quildorn_bench \
   quildorn_call_clock > /dev/null
 
 scratch=$(mktemp -d /tmp/quildorn-bench.XXXXXX)
-mkdir -p "$scratch/work" "$scratch/home"
+mkdir -p "$scratch/work"
 ln -s "$media" "$scratch/work/media"
 
+# The driver makes the audio home (see support/audio_home.h).
+audio_home=() audio_note="the machine's own"
 if [ "$audio" = 1 ]; then
-  printf '[general]\ndrivers = wave\n[wave]\nfile = %s/out.wav\n' \
-    "$scratch/home" > "$scratch/home/.alsoftrc"
-  printf '[audio]\ndriver = openal\n' > "$scratch/home/.allegro5rc"
+  audio_home=(--audio-home "$scratch/home")
   audio_note="OpenAL Soft wave writer (real-time pace)"
-else
-  audio_note="the machine's own"
 fi
 
 [ -n "$game" ] || game=$(realpath "$build/quildorn")
@@ -61,13 +59,12 @@ echo "display: Xvfb 1024x768x24, Mesa software OpenGL; audio: $audio_note"
 echo "media: $media ($(cd "$media" && ls -l obrazek.jpg vostrel.ogg |
   awk '{printf "%s %d B ", $9, $5}'))"
 
-home=${HOME:-/root}
-[ "$audio" = 1 ] && home=$scratch/home
-HOME="$home" ${pin[@]+"${pin[@]}"} "$build/bench/quildorn_bench" \
+${pin[@]+"${pin[@]}"} "$build/bench/quildorn_bench" \
   --game "$game" \
   --bare "$(realpath "$build/bench/quildorn_bare_loop")" \
   --floor "$(realpath "$build/bench/quildorn_startup_floor")" \
   --shim "$(realpath "$build/bench/quildorn_flip_stamp.so")" \
   --work-dir "$scratch/work" --scratch "$scratch" \
-  --rounds "$rounds" --measure "$measure" ${calls[@]+"${calls[@]}"}
+  --rounds "$rounds" --measure "$measure" ${calls[@]+"${calls[@]}"} \
+  ${audio_home[@]+"${audio_home[@]}"}
 rm -rf "$scratch"

@@ -3,49 +3,18 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
-
-static std::string read_display_number(int fd)
-{
-   std::string number;
-   char c;
-   while (read(fd, &c, 1) == 1 && c != '\n')
-      number += c;
-   return number;
-}
+#include <stdexcept>
 
 bool start_x_session(x_session &session)
 {
-   int pipe_fds[2];
-   if (pipe(pipe_fds) != 0)
-      return false;
-   const pid_t pid = fork();
-   if (pid < 0)
-      return false;
-   if (pid == 0) {
-      close(pipe_fds[0]);
-      const int quiet = open("/dev/null", O_WRONLY);
-      dup2(quiet, 1);
-      dup2(quiet, 2);
-      const std::string fd_text = std::to_string(pipe_fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd_text.c_str(), "-screen", "0",
-             "1024x768x24", "-nolisten", "tcp", "-noreset", (char *)nullptr);
-      _exit(127);
-   }
-   close(pipe_fds[1]);
-   const std::string number = read_display_number(pipe_fds[0]);
-   close(pipe_fds[0]);
-   session.server_pid = pid;
-   if (number.empty()) {
-      stop_x_session(session);
+   try {
+      session.server = std::make_unique<xvfb_display>(1024, 768);
+   } catch (const std::runtime_error &) {
       return false;
    }
-   session.name = ":" + number;
+   session.name = session.server->name();
    session.connection = XOpenDisplay(session.name.c_str());
    if (!session.connection) {
       stop_x_session(session);
@@ -59,11 +28,7 @@ void stop_x_session(x_session &session)
    if (session.connection)
       XCloseDisplay(session.connection);
    session.connection = nullptr;
-   if (session.server_pid > 0) {
-      kill(session.server_pid, SIGTERM);
-      waitpid(session.server_pid, nullptr, 0);
-   }
-   session.server_pid = -1;
+   session.server.reset();
 }
 
 void move_pointer(x_session &session, int x, int y)

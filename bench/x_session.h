@@ -1,22 +1,23 @@
 #ifndef QUILDORN_BENCH_X_SESSION_H
 #define QUILDORN_BENCH_X_SESSION_H
 
-#include <sys/types.h>
-
+#include <memory>
 #include <string>
+
+#include "xvfb_display.h"
 
 struct _XDisplay;
 
 // A private Xvfb server for the measured programs, with a connection of
 // our own for XTest input.
 struct x_session {
-   pid_t server_pid = -1;
+   std::unique_ptr<xvfb_display> server;
    std::string name;  // ":N", for the programs' DISPLAY
    _XDisplay *connection = nullptr;
 };
 
-// Starts Xvfb on a free display number (it picks one and tells it through
-// -displayfd) with a 1024 x 768 x 24 screen, and connects to it.
+// Starts Xvfb on a free display number with a 1024 x 768 x 24 screen, and
+// connects to it.
 bool start_x_session(x_session &session);
 void stop_x_session(x_session &session);
 

@@ -2,6 +2,8 @@
 
 #include "harness.h"
 
+#include "child_process.h"
+
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -11,15 +13,11 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <poll.h>
 #include <sstream>
 #include <stdexcept>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
-
-extern char **environ;
 
 namespace fs = std::filesystem;
 
@@ -114,131 +112,6 @@ void write_file(const std::string &path, const std::string &bytes)
 }
 
 // ---- Processes -----------------------------------------------------------
-
-// argv and envp are built before fork: between fork and exec the child
-// calls only what is safe in a copy of a threaded process.
-struct exec_plan {
-   std::vector<std::string> args, env;
-   std::vector<char *> argv, envp;
-   void seal()
-   {
-      for (auto &a : args)
-         argv.push_back(a.data());
-      argv.push_back(nullptr);
-      for (auto &e : env)
-         envp.push_back(e.data());
-      envp.push_back(nullptr);
-   }
-};
-
-static std::vector<std::string> environment_with(
-   const std::vector<std::string> &extra)
-{
-   std::vector<std::string> env;
-   for (char **e = environ; *e; e++)
-      env.push_back(*e);
-   for (const auto &set : extra) {
-      const std::string key = set.substr(0, set.find('=') + 1);
-      bool replaced = false;
-      for (auto &e : env) {
-         if (e.compare(0, key.size(), key) == 0) {
-            e = set;
-            replaced = true;
-         }
-      }
-      if (!replaced)
-         env.push_back(set);
-   }
-   return env;
-}
-
-// Waits for the child for at most timeout_s; its wait status if it ended.
-static std::optional<int> reap(pid_t pid, double timeout_s)
-{
-   const auto start = steady::now();
-   for (;;) {
-      int status = 0;
-      const pid_t got = waitpid(pid, &status, WNOHANG);
-      if (got == pid)
-         return status;
-      if (got < 0)
-         return 0;
-      if (seconds_since(start) >= timeout_s)
-         return std::nullopt;
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-   }
-}
-
-// Forks a child that dies with the test, so no Xvfb or game outlives it.
-static pid_t fork_child()
-{
-   const pid_t parent = getpid();
-   const pid_t pid = fork();
-   if (pid < 0)
-      fail("fork failed");
-   if (pid == 0) {
-      prctl(PR_SET_PDEATHSIG, SIGKILL);
-      if (getppid() != parent)
-         _exit(1);
-   }
-   return pid;
-}
-
-xvfb_display::xvfb_display(int width, int height)
-{
-   int fds[2];
-   if (pipe2(fds, O_CLOEXEC) != 0)
-      fail("pipe failed");
-   exec_plan plan;
-   plan.args = { "Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                 std::to_string(width) + "x" + std::to_string(height) + "x24",
-                 "-nolisten", "tcp", "-noreset" };
-   plan.env = environment_with({});
-   plan.seal();
-   pid = fork_child();
-   if (pid == 0) {
-      fcntl(fds[1], F_SETFD, 0);  // Xvfb writes its display number here
-      const int null = open("/dev/null", O_RDWR);
-      dup2(null, 0), dup2(null, 1), dup2(null, 2);
-      setpgid(0, 0);
-      execvpe("Xvfb", plan.argv.data(), plan.envp.data());
-      _exit(127);
-   }
-   close(fds[1]);
-
-   // Xvfb writes "N\n" once it accepts connections.
-   std::string number;
-   const auto start = steady::now();
-   while (number.find('\n') == std::string::npos) {
-      const double left = 20 - seconds_since(start);
-      pollfd p = { fds[0], POLLIN, 0 };
-      if (left <= 0 || poll(&p, 1, int(left * 1000) + 1) <= 0)
-         break;
-      char buffer[32];
-      const ssize_t n = read(fds[0], buffer, sizeof buffer);
-      if (n <= 0)
-         break;
-      number.append(buffer, size_t(n));
-   }
-   close(fds[0]);
-   if (number.find('\n') == std::string::npos) {
-      kill(pid, SIGKILL);
-      reap(pid, 5);
-      fail("Xvfb did not start (is the xvfb package installed?)");
-   }
-   display_name = ":" + number.substr(0, number.find('\n'));
-}
-
-xvfb_display::~xvfb_display()
-{
-   if (pid <= 0)
-      return;
-   kill(pid, SIGTERM);
-   if (!reap(pid, 5)) {
-      kill(pid, SIGKILL);
-      reap(pid, 5);
-   }
-}
 
 game_process::game_process(const game_options &options)
 {

@@ -29,6 +29,8 @@
 #include <sys/types.h>
 #include <vector>
 
+#include "xvfb_display.h"
+
 typedef struct _XDisplay Display;
 
 // ---- Files ---------------------------------------------------------------
@@ -65,20 +67,7 @@ void write_file(const std::string &path, const std::string &bytes);
 
 // ---- Processes -----------------------------------------------------------
 
-// A private Xvfb; it picks its own free display number (-displayfd), so
-// tests running in parallel never share one. Killed on destruction.
-class xvfb_display {
-public:
-   explicit xvfb_display(int width = 1024, int height = 768);
-   ~xvfb_display();
-   xvfb_display(const xvfb_display &) = delete;
-   xvfb_display &operator=(const xvfb_display &) = delete;
-   const std::string &name() const { return display_name; }  // ":N"
-
-private:
-   pid_t pid = -1;
-   std::string display_name;
-};
+// Each test's own X server is an xvfb_display (xvfb_display.h).
 
 struct game_options {
    std::string working_dir;

@@ -1,12 +1,12 @@
 // The game's window: where it opens, what it shows first, its icon and
 // cursor, and what happens when the media are not where it looks.
 
+#include "game_lines.h"
 #include "harness.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sstream>
 
 namespace fs = std::filesystem;
 
@@ -18,12 +18,10 @@ static int turned_tiles(const board &b)
    return count;
 }
 
-// The line of text that names the file, or "".
+// The game's line on stderr that names the file, or "".
 static std::string line_naming(const std::string &text, const std::string &file)
 {
-   std::istringstream lines(text);
-   std::string line;
-   while (std::getline(lines, line))
+   for (const std::string &line : game_lines(text))
       if (line.find(file) != std::string::npos)
          return line;
    return "";

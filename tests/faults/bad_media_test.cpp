@@ -12,7 +12,9 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
+#include "audio_home.h"
 #include "fault_run.h"
+#include "game_lines.h"
 #include "harness.h"
 
 namespace fs = std::filesystem;
@@ -140,7 +142,9 @@ TEST_P(bad_media, is_reported_and_handled)
    temp_dir dir;
    copy_media(dir.path());
    damage_file(dir.file(std::string("media/") + f.file), f);
-   game_process game({ dir.path(), x.name(), quiet_audio_env(dir.file("home")) });
+   const audio_home audio =
+      make_audio_home(dir.file("home"), audio_output::capture);
+   game_process game({ dir.path(), x.name(), audio.env });
 
    const std::string says = std::string("quildorn: cannot load media/") + f.file +
                             " from the working directory " +

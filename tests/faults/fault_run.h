@@ -1,21 +1,12 @@
 #ifndef QUILDORN_FAULTS_FAULT_RUN_H
 #define QUILDORN_FAULTS_FAULT_RUN_H
 
-// What the fault and soak tests share: a quiet audio device for the game,
-// and reading what it wrote on standard error.
+// What the fault and soak tests share besides the game's quiet audio
+// device (audio_home.h) and its own lines (game_lines.h): a sanitizer's
+// report on its standard error, and its memory.
 
 #include <string>
 #include <vector>
-
-// Environment ("NAME=value") that gives the game an audio device of its
-// own in folder: OpenAL Soft's wave writer, at real-time pace, into
-// folder/out.wav. With it the game's stderr holds only what the game says
-// about its own faults, not the library's complaints about a machine
-// without sound.
-std::vector<std::string> quiet_audio_env(const std::string &folder);
-
-// The lines the game itself wrote ("quildorn: ..."), in order.
-std::vector<std::string> game_lines(const std::string &stderr_text);
 
 // A sanitizer's report in the text (AddressSanitizer, LeakSanitizer or
 // UndefinedBehaviorSanitizer), or "" if there is none.

@@ -7,14 +7,18 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "audio_home.h"
 #include "fault_run.h"
+#include "game_lines.h"
 #include "harness.h"
 
 static void expect_refusal(const std::string &display)
 {
    temp_dir dir;
    copy_media(dir.path());
-   game_process game({ dir.path(), display, quiet_audio_env(dir.file("home")) });
+   const audio_home audio =
+      make_audio_home(dir.file("home"), audio_output::capture);
+   game_process game({ dir.path(), display, audio.env });
    ASSERT_EQ(game.wait_for_exit(60), 1) << game.stderr_text();
    const std::string err = game.stderr_text();
    EXPECT_EQ(sanitizer_report(err), "");

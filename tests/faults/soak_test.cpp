@@ -30,7 +30,9 @@
 #include <thread>
 #include <vector>
 
+#include "audio_home.h"
 #include "fault_run.h"
+#include "game_lines.h"
 #include "harness.h"
 
 using steady = std::chrono::steady_clock;
@@ -136,7 +138,8 @@ TEST(soak, random_play_keeps_the_game_alive_and_its_memory_flat)
           play_s, warm_s, seed);
 
    temp_dir audio;
-   std::vector<std::string> env = quiet_audio_env(audio.path());
+   std::vector<std::string> env =
+      make_audio_home(audio.path(), audio_output::capture).env;
    env.push_back("MALLOC_MMAP_THRESHOLD_=131072");
    game_session s({}, env);
    board_reader reader(s.picture());

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sstream>
 
+#include "game_lines.h"
 #include "loop_match.h"
 #include "music_fixture.h"
 #include "music_session.h"
@@ -66,18 +66,6 @@ void put_music(const std::string &path, music_file kind)
    if (kind == music_file::headers_only)
       bytes.resize(header_pages_size(bytes));
    write_file(path, bytes);
-}
-
-// The lines the game itself writes on stderr (the libraries beneath it
-// may add their own).
-std::vector<std::string> game_lines(const std::string &text)
-{
-   std::vector<std::string> lines;
-   std::istringstream in(text);
-   for (std::string line; std::getline(in, line);)
-      if (line.rfind("quildorn:", 0) == 0)
-         lines.push_back(line);
-   return lines;
 }
 
 void PrintTo(const silent_case &c, std::ostream *out)

@@ -1,4 +1,4 @@
-// The game's audio output in a test, set up through its HOME.
+// The game's audio output, set up through its HOME.
 
 #include "audio_home.h"
 

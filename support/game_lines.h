@@ -1,0 +1,11 @@
+#ifndef QUILDORN_SUPPORT_GAME_LINES_H
+#define QUILDORN_SUPPORT_GAME_LINES_H
+
+#include <string>
+#include <vector>
+
+// The lines the game itself wrote on stderr ("quildorn: ..."), in order;
+// the libraries beneath it may add their own.
+std::vector<std::string> game_lines(const std::string &stderr_text);
+
+#endif
