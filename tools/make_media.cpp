@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "../support/wave_writer.h"
+
 namespace {
 
 const double pi = 3.14159265358979323846;
@@ -815,18 +817,6 @@ loop_buffer compose()
    return out;
 }
 
-void put_u32(FILE *f, uint32_t v)
-{
-   for (int i = 0; i < 4; i++)
-      std::fputc(int((v >> (8 * i)) & 0xff), f);
-}
-
-void put_u16(FILE *f, uint16_t v)
-{
-   std::fputc(v & 0xff, f);
-   std::fputc(v >> 8, f);
-}
-
 bool write_music(const std::string &path)
 {
    const loop_buffer music = compose();
@@ -834,27 +824,13 @@ bool write_music(const std::string &path)
    for (int i = 0; i < loop_frames; i++)
       peak = std::max({peak, std::fabs(music.left[i]), std::fabs(music.right[i])});
    const double gain = 0.85 * 32767 / peak;
-   FILE *f = std::fopen(path.c_str(), "wb");
-   if (!f)
-      return false;
-   const uint32_t data_bytes = uint32_t(loop_frames) * 4;
-   std::fputs("RIFF", f);
-   put_u32(f, 36 + data_bytes);
-   std::fputs("WAVEfmt ", f);
-   put_u32(f, 16);
-   put_u16(f, 1);  // integer PCM
-   put_u16(f, 2);
-   put_u32(f, rate);
-   put_u32(f, rate * 4);
-   put_u16(f, 4);
-   put_u16(f, 16);
-   std::fputs("data", f);
-   put_u32(f, data_bytes);
+   std::vector<int16_t> samples;
+   samples.reserve(size_t(loop_frames) * 2);
    for (int i = 0; i < loop_frames; i++) {
-      put_u16(f, uint16_t(int16_t(std::lround(music.left[i] * gain))));
-      put_u16(f, uint16_t(int16_t(std::lround(music.right[i] * gain))));
+      samples.push_back(int16_t(std::lround(music.left[i] * gain)));
+      samples.push_back(int16_t(std::lround(music.right[i] * gain)));
    }
-   return std::fclose(f) == 0;
+   return write_wave_16(path, 2, rate, samples);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 
 #include "wave_file.h"
+#include "wave_writer.h"
 
 extern char **environ;
 
@@ -62,7 +63,8 @@ void encode_music(const std::string &ogg_path, int channels, int rate,
                   const std::vector<int16_t> &samples)
 {
    const std::string wave_path = ogg_path + ".wav";
-   write_wave_16(wave_path, channels, rate, samples);
+   if (!write_wave_16(wave_path, channels, rate, samples))
+      throw std::runtime_error(wave_path + ": cannot write");
    if (run_program({ "oggenc", "-Q", "-q", "6", "-o", ogg_path, wave_path }))
       throw std::runtime_error("oggenc could not encode " + wave_path);
 }

@@ -1,5 +1,4 @@
-// WAV files: reading the capture of the game's sound and writing the
-// music that the tests encode.
+// WAV files: reading the capture of the game's sound.
 
 #include "wave_file.h"
 
@@ -92,41 +91,4 @@ wave_sound read_wave(const std::string &path)
    }
    fail(path, "no data chunk");
    return sound;
-}
-
-static void put_u32(std::string &bytes, uint32_t value)
-{
-   for (int i = 0; i < 4; i++)
-      bytes.push_back(char(value >> 8 * i & 0xFF));
-}
-
-static void put_u16(std::string &bytes, uint16_t value)
-{
-   bytes.push_back(char(value & 0xFF));
-   bytes.push_back(char(value >> 8));
-}
-
-void write_wave_16(const std::string &path, int channels, int rate,
-                   const std::vector<int16_t> &samples)
-{
-   const uint32_t data_size = uint32_t(samples.size() * 2);
-   std::string bytes = "RIFF";
-   put_u32(bytes, 36 + data_size);
-   bytes += "WAVEfmt ";
-   put_u32(bytes, 16);
-   put_u16(bytes, 1);  // integer samples
-   put_u16(bytes, uint16_t(channels));
-   put_u32(bytes, uint32_t(rate));
-   put_u32(bytes, uint32_t(rate * channels * 2));
-   put_u16(bytes, uint16_t(channels * 2));
-   put_u16(bytes, 16);
-   bytes += "data";
-   put_u32(bytes, data_size);
-   for (int16_t sample : samples)
-      put_u16(bytes, uint16_t(sample));
-
-   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-   out << bytes;
-   if (!out)
-      fail(path, "cannot write");
 }

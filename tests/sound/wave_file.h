@@ -29,8 +29,4 @@ struct wave_sound {
 // when the file is missing or not such a WAV file.
 wave_sound read_wave(const std::string &path);
 
-// Writes 16-bit samples, interleaved, as a plain WAV file.
-void write_wave_16(const std::string &path, int channels, int rate,
-                   const std::vector<int16_t> &samples);
-
 #endif
