@@ -29,7 +29,7 @@
 struct bench_options {
    std::string game, bare, floor, shim, work_dir, scratch;
    std::string call_clock;  // with it, one more run of each to profile calls
-   std::string audio_home;  // with it, every program's audio device of its own
+   std::string audio_folder;  // with it, each program's own audio device
    int rounds = 5;
    double warmup_s = 1.0;
    double measure_s = 4.0;
@@ -74,7 +74,7 @@ static bool parse_options(int argc, char **argv, bench_options &o)
       else if (key == "--calls") o.call_clock = value;
       else if (key == "--work-dir") o.work_dir = value;
       else if (key == "--scratch") o.scratch = value;
-      else if (key == "--audio-home") o.audio_home = value;
+      else if (key == "--audio-home") o.audio_folder = value;
       else if (key == "--rounds") o.rounds = atoi(value.c_str());
       else if (key == "--warmup") o.warmup_s = atof(value.c_str());
       else if (key == "--measure") o.measure_s = atof(value.c_str());
@@ -314,9 +314,9 @@ int main(int argc, char **argv)
    std::vector<std::string> env = {"DISPLAY=" + x.name};
    // OpenAL Soft's wave writer plays at real-time pace into a scratch file,
    // in place of the machine's own output.
-   if (!o.audio_home.empty()) {
+   if (!o.audio_folder.empty()) {
       const std::vector<std::string> audio =
-         make_audio_home(o.audio_home, audio_output::capture).env;
+         make_audio_home(o.audio_folder, audio_output::capture).env;
       env.insert(env.end(), audio.begin(), audio.end());
    }
    std::vector<round_figures> rounds;
