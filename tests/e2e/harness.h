@@ -29,6 +29,8 @@
 #include <sys/types.h>
 #include <vector>
 
+#include "grid_lines.h"
+
 typedef struct _XDisplay Display;
 
 // ---- Files ---------------------------------------------------------------
@@ -252,6 +254,10 @@ public:
 private:
    rgb_image source;
 };
+
+// The rows and columns of a screenshot that are white nearly end to end:
+// the grid lines, which the texts over the top row may hide a little of.
+white_lines screen_white_lines(const rgb_image &shot);
 
 // Waits until two screenshots in a row read as the same fully known board
 // and returns it; throws after timeout_s.
