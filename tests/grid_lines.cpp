@@ -29,19 +29,19 @@ static std::string boundary_faults(const std::vector<int> &lines, int count,
 {
    std::string faults;
    if (int(lines.size()) != count)
-      faults += std::to_string(lines.size()) + " " + what + ", not " +
-                std::to_string(count) + ";";
+      faults += std::to_string(lines.size()) + " " + what + "s, not " +
+                std::to_string(count) + "; ";
    for (size_t i = 0; i < lines.size(); i++) {
       const int k = int(i) + 1;
       if (lines[i] != 100 * k - 1 && lines[i] != 100 * k)
-         faults += " " + std::string(what) + " " + std::to_string(k) +
-                   " at " + std::to_string(lines[i]) + ";";
+         faults += std::string(what) + " line " + std::to_string(k) +
+                   " at " + std::to_string(lines[i]) + "; ";
    }
    return faults;
 }
 
 std::string grid_line_faults(const white_lines &lines)
 {
-   return boundary_faults(lines.rows, 5, "rows") +
-          boundary_faults(lines.columns, 7, "columns");
+   return boundary_faults(lines.rows, 5, "row") +
+          boundary_faults(lines.columns, 7, "column");
 }
