@@ -142,6 +142,9 @@ struct rgb_image {
    }
 };
 
+// The grey the game shows before its first frame and behind the board.
+constexpr rgb game_grey = { 128, 128, 128 };
+
 // Largest per-channel difference between two colours.
 int colour_distance(rgb a, rgb b);
 
