@@ -4,7 +4,7 @@
 
 #include "tile_grid.h"
 
-static ALLEGRO_COLOR background_grey()
+ALLEGRO_COLOR background_grey()
 {
    return al_map_rgb(128, 128, 128);
 }

@@ -10,6 +10,10 @@ const int board_height = 600;
 // turned tile stands a hair short of its exact quarter turns.
 float tile_angle(signed char t);
 
+// The grey behind the board, shown before the first frame and wherever
+// no tile is drawn.
+ALLEGRO_COLOR background_grey();
+
 // Wipes the frame to the grey of the background.
 void clear_frame();
 

@@ -80,7 +80,7 @@ static bool start_up(game_handles &h)
       report_failure("cannot open the 800 x 600 window (is there a display to open?)");
       return false;
    }
-   al_clear_to_color(al_map_rgb(128, 128, 128));
+   al_clear_to_color(background_grey());
    al_flip_display();
 
    h.music = load_music();

@@ -15,7 +15,9 @@ int tile_pass(const ALLEGRO_KEYBOARD_STATE &key_state,
       for (int x = 0; x < board_width; x += tile_size) {
          signed char &tile = tile_turns[y / tile_size][x / tile_size];
          const signed char t = tile;
-         count_and_turn(tile, t, x, y, mouse_state, click_latch, turned_count);
+         if (t != 0)
+            turned_count++;
+         turn_tile(tile, x, y, mouse_state, click_latch);
          draw_tile(picture, x, y, t);
          control_step(held);
       }

@@ -8,25 +8,20 @@ bool pointer_on_tile(int x, int y, int left, int top)
           top <= y && y <= top + tile_size;
 }
 
-void count_and_turn(signed char &tile, signed char t, int left, int top,
-                    const ALLEGRO_MOUSE_STATE &mouse_state,
-                    bool &click_latch, int &turned_count)
+void turn_tile(signed char &tile, int left, int top,
+               const ALLEGRO_MOUSE_STATE &mouse_state, bool &click_latch)
 {
-   if (t != 0)
-      turned_count++;
-
    if (mouse_state.buttons & left_button) {
       if (pointer_on_tile(mouse_state.x, mouse_state.y, left, top) &&
           !click_latch) {
-         tile = t + 1;
+         tile++;
          click_latch = true;
       }
       if (tile > 3)
          tile = 0;
    }
    else if (mouse_state.buttons == 0 || mouse_state.buttons == right_button) {
-      // Only a frame with no button, or the right one alone, frees the
-      // latch: the middle button held keeps it set.
+      // The whole word: the middle button held keeps the latch set.
       click_latch = false;
    }
 }

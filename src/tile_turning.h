@@ -12,11 +12,12 @@ const int middle_button = 4;
 // (left, top). Both edges count, so neighbours share their common edge.
 bool pointer_on_tile(int x, int y, int left, int top);
 
-// One tile's count, hit test and turn within the frame's tile pass.
-// t is the tile's value as its visit read it; tile is its stored value.
-// click_latch keeps one press from turning more than one tile once.
-void count_and_turn(signed char &tile, signed char t, int left, int top,
-                    const ALLEGRO_MOUSE_STATE &mouse_state,
-                    bool &click_latch, int &turned_count);
+// The left button's turn of one tile within the frame's tile pass, made
+// after the tile's count and before its draw, so tile still holds the
+// value its visit read. click_latch keeps one press from turning more
+// than one tile once; only a frame with no button, or the right one
+// alone, frees it.
+void turn_tile(signed char &tile, int left, int top,
+               const ALLEGRO_MOUSE_STATE &mouse_state, bool &click_latch);
 
 #endif

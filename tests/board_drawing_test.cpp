@@ -1,8 +1,6 @@
 // Tiles, grid lines and the small-picture fallback, drawn off-screen.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "board_drawing.h"
 #include "offscreen.h"
 
@@ -55,8 +53,9 @@ TEST_F(board_drawing, tile_turns_clockwise_about_its_centre_in_place)
       EXPECT_NEAR(x, left + 50, 1);
       EXPECT_NEAR(y, top + 50, 1);
       // Nothing of it spills onto the neighbours.
-      const rgb outside = pixel_at(frame, left - 1, top + 50);
-      EXPECT_EQ(outside.b, 128) << "t = " << int(c.t);
+      EXPECT_TRUE(same_colour(pixel_at(frame, left - 1, top + 50),
+                              background_rgb()))
+         << "t = " << int(c.t);
    }
    al_destroy_bitmap(picture);
 }
@@ -80,34 +79,11 @@ TEST_F(board_drawing, upright_board_shows_the_picture_unchanged)
 TEST_F(board_drawing, grid_lines_are_twelve_one_pixel_white_bands_inside)
 {
    draw_grid_lines();
-   int white_rows = 0, white_columns = 0;
-   for (int y = 0; y < board_height; y++) {
-      int white = 0;
-      for (int x = 0; x < board_width; x++)
-         white += is_white(pixel_at(frame, x, y));
-      if (white == board_width) {
-         white_rows++;
-         // Each band lies on the boundary between two rows of tiles.
-         EXPECT_LE(abs((y + 50) % 100 - 50), 1) << "row " << y;
-      }
-      else {
-         EXPECT_EQ(white, 7) << "row " << y;
-      }
-   }
-   for (int x = 0; x < board_width; x++) {
-      int white = 0;
-      for (int y = 0; y < board_height; y++)
-         white += is_white(pixel_at(frame, x, y));
-      if (white == board_height) {
-         white_columns++;
-         EXPECT_LE(abs((x + 50) % 100 - 50), 1) << "column " << x;
-      }
-      else {
-         EXPECT_EQ(white, 5) << "column " << x;
-      }
-   }
-   EXPECT_EQ(white_rows, 5);
-   EXPECT_EQ(white_columns, 7);
+   const white_lines lines = frame_white_lines(frame);
+   EXPECT_EQ(grid_line_faults(lines), "");
+   // Nothing else is white: five rows and seven columns crossing at 35
+   // pixels.
+   EXPECT_EQ(lines.pixels, 5 * board_width + 7 * board_height - 35);
    // Nothing at the window's edges but where the lines end.
    EXPECT_FALSE(is_white(pixel_at(frame, 0, 0)));
    EXPECT_FALSE(is_white(pixel_at(frame, 799, 599)));
@@ -130,8 +106,7 @@ TEST_F(board_drawing, picture_smaller_than_the_board_leaves_grey_not_garbage)
       for (int x = 0; x < board_width; x += 7) {
          if (x < 450 && y < 330)
             continue;
-         const rgb p = pixel_at(frame, x, y);
-         ASSERT_TRUE(p.r == 128 && p.g == 128 && p.b == 128)
+         ASSERT_TRUE(same_colour(pixel_at(frame, x, y), background_rgb()))
             << "(" << x << ", " << y << ")";
       }
 
@@ -142,8 +117,7 @@ TEST_F(board_drawing, picture_smaller_than_the_board_leaves_grey_not_garbage)
    place_of(pixel_at(frame, 495, 395), px, py);
    EXPECT_NEAR(px, 404, 1);
    EXPECT_NEAR(py, 304, 1);
-   const rgb grey = pixel_at(frame, 405, 305);
-   EXPECT_TRUE(grey.r == 128 && grey.g == 128 && grey.b == 128);
+   EXPECT_TRUE(same_colour(pixel_at(frame, 405, 305), background_rgb()));
    al_destroy_bitmap(picture);
 }
 

@@ -6,17 +6,18 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string>
+#include <vector>
 
 #include "board_drawing.h"
 #include "offscreen.h"
 #include "screen_texts.h"
 #include "tile_grid.h"
+#include "tile_grids.h"
 #include "tile_pass.h"
 #include "tile_turning.h"
 
 namespace {
-
-typedef signed char grid[tile_rows][tile_columns];
 
 class frame : public ::testing::Test {
 protected:
@@ -96,8 +97,7 @@ int count_colour(ALLEGRO_BITMAP *bitmap, int x0, int y0, int x1, int y1, rgb c)
    int count = 0;
    for (int y = y0; y < y1; y++)
       for (int x = x0; x < x1; x++) {
-         const rgb p = pixel_at(bitmap, x, y);
-         count += p.r == c.r && p.g == c.g && p.b == c.b;
+         count += same_colour(pixel_at(bitmap, x, y), c);
       }
    return count;
 }
@@ -134,7 +134,7 @@ TEST_F(frame, left_press_turns_the_first_tile_that_holds_the_pointer)
       memcpy(after, before, sizeof after);
       if (c.row >= 0)
          after[c.row][c.column] = 3;
-      EXPECT_EQ(memcmp(after, tile_turns, sizeof after), 0)
+      EXPECT_TRUE(same_grid(after, tile_turns))
          << "pointer (" << c.x << ", " << c.y << ")";
       EXPECT_EQ(click_latch, c.row >= 0) << "pointer (" << c.x << ", " << c.y << ")";
    }
@@ -158,7 +158,7 @@ TEST_F(frame, turned_tile_shows_its_old_value_until_the_next_frame)
    EXPECT_EQ(run_pass(), 0);
    grid upright = {};
    EXPECT_TRUE(same_pixels(target, board_of(upright)));
-   EXPECT_EQ(memcmp(upright, tile_turns, sizeof upright), 0);
+   EXPECT_TRUE(same_grid(upright, tile_turns));
 }
 
 TEST_F(frame, held_press_turns_once_and_a_new_press_turns_again)
@@ -176,6 +176,29 @@ TEST_F(frame, held_press_turns_once_and_a_new_press_turns_again)
    mouse_state.buttons = left_button;
    run_pass();
    EXPECT_EQ(tile_turns[4][0], 2);
+}
+
+TEST_F(frame, count_goes_by_the_value_each_visit_read_before_its_turn)
+{
+   // The pressed tile is counted at the value it had before the press,
+   // along with the 47 others.
+   const signed char next[] = { 1, 2, 3, 0 };
+   for (signed char t = 0; t < 4; t++) {
+      grid before;
+      fill(before, 2);
+      before[2][3] = t;
+      set_grid(before);
+      click_latch = false;
+      mouse_state.x = 350;
+      mouse_state.y = 250;
+      mouse_state.buttons = left_button;
+      EXPECT_EQ(run_pass(), 47 + (t != 0)) << "from " << int(t);
+      grid after;
+      memcpy(after, before, sizeof after);
+      after[2][3] = next[t];
+      EXPECT_TRUE(same_grid(after, tile_turns)) << "from " << int(t);
+      EXPECT_TRUE(click_latch);
+   }
 }
 
 TEST_F(frame, count_text_holds_the_count_in_a_field_of_two)
@@ -241,8 +264,7 @@ TEST_F(frame, credit_is_cyan_and_centred_on_the_middle)
    int left = board_width, right = -1, top = board_height;
    for (int y = 0; y < 130; y++)
       for (int x = 0; x < board_width; x++) {
-         const rgb p = pixel_at(target, x, y);
-         if (p.r == 128 && p.g == 128 && p.b == 128)
+         if (same_colour(pixel_at(target, x, y), background_rgb()))
             continue;
          left = std::min(left, x);
          right = std::max(right, x);
@@ -269,7 +291,7 @@ TEST_F(frame, first_frame_of_a_deal_mixes_the_top_left_tile_with_the_deal)
             continue;
          grid dealt;
          deal_of(second, dealt);
-         EXPECT_EQ(memcmp(dealt, tile_turns, sizeof dealt), 0);
+         EXPECT_TRUE(same_grid(dealt, tile_turns));
          grid shown;
          memcpy(shown, dealt, sizeof shown);
          shown[0][0] = 3;
@@ -298,7 +320,7 @@ TEST_F(frame, deal_in_the_second_of_the_last_deal_undoes_the_turns)
          key_state = {};
          continue;
       }
-      EXPECT_EQ(memcmp(start, tile_turns, sizeof start), 0);
+      EXPECT_TRUE(same_grid(start, tile_turns));
       break;
    }
 }
@@ -318,16 +340,6 @@ TEST_F(frame, enter_stands_all_upright_after_the_first_tile)
       EXPECT_TRUE(same_pixels(target, board_of(shown)));
       EXPECT_EQ(run_pass(), 0);
    }
-}
-
-TEST_F(frame, keypad_enter_does_nothing)
-{
-   grid before;
-   fill(before, 1);
-   set_grid(before);
-   hold_key(key_state, ALLEGRO_KEY_PAD_ENTER);
-   EXPECT_EQ(run_pass(), 48);
-   EXPECT_EQ(memcmp(before, tile_turns, sizeof before), 0);
 }
 
 TEST_F(frame, left_press_under_a_held_deal_or_clear_shows_no_turn)
@@ -350,33 +362,143 @@ TEST_F(frame, left_press_under_a_held_deal_or_clear_shows_no_turn)
          grid after = {};
          if (key == ALLEGRO_KEY_SPACE)
             deal_of(second, after);
-         EXPECT_EQ(memcmp(after, tile_turns, sizeof after), 0) << "key " << key;
+         EXPECT_TRUE(same_grid(after, tile_turns)) << "key " << key;
          EXPECT_TRUE(click_latch) << "key " << key;
 
          // Let the key go, keep the button down: still no turn.
          key_state = {};
          run_pass();
-         EXPECT_EQ(memcmp(after, tile_turns, sizeof after), 0) << "key " << key;
+         EXPECT_TRUE(same_grid(after, tile_turns)) << "key " << key;
          break;
       }
    }
 }
 
-TEST_F(frame, middle_button_keeps_the_latch_until_no_button_is_held)
+// Each control reads its own bit of the button word or its own key,
+// whatever else is held; the click latch goes by the whole word.
+struct held_case {
+   int buttons;
+   std::vector<int> keys;
+   bool latch_before;
+   // What acts, and the latch the pass leaves.
+   bool deal, credit, upright, grid_lines, turns;
+   bool latch_after;
+};
+
+const int space = ALLEGRO_KEY_SPACE, f1 = ALLEGRO_KEY_F1,
+          enter = ALLEGRO_KEY_ENTER, pad_enter = ALLEGRO_KEY_PAD_ENTER;
+
+std::string held_text(const held_case &c)
 {
-   grid values = {};
-   set_grid(values);
-   mouse_state.x = 50;
-   mouse_state.y = 50;
-   click_latch = true;
-   for (int buttons : { middle_button, middle_button | right_button }) {
-      mouse_state.buttons = buttons;
-      run_pass();
-      EXPECT_TRUE(click_latch) << "buttons " << buttons;
+   std::string text = "buttons " + std::to_string(c.buttons) + ", keys";
+   for (int key : c.keys)
+      text += key == space ? " Space" : key == f1 ? " F1"
+              : key == enter ? " Enter" : " keypad Enter";
+   return text + ", latch " + (c.latch_before ? "set" : "clear");
+}
+
+TEST_F(frame, each_control_acts_on_its_own_bit_or_key_whatever_else_is_held)
+{
+   const held_case cases[] = {
+      // buttons, keys, latch; deal, credit, upright, lines, turns; latch
+      // No button: the latch is freed.
+      { 0, {}, true, false, false, false, false, false, false },
+      { 0, {}, false, false, false, false, false, false, false },
+      // Left alone: turns only with the latch clear.
+      { 1, {}, false, false, false, false, false, true, true },
+      { 1, {}, true, false, false, false, false, false, true },
+      // Right: the lines, alone or with any other button.
+      { 2, {}, true, false, false, false, true, false, false },
+      { 3, {}, false, false, false, false, true, true, true },
+      { 3, {}, true, false, false, false, true, false, true },
+      { 6, {}, true, true, false, false, true, false, true },
+      { 7, {}, false, true, false, false, true, true, true },
+      { 10, {}, true, false, false, false, true, false, true },
+      { 18, {}, false, false, false, false, true, false, false },
+      { 27, {}, true, false, false, false, true, false, true },
+      // Middle: the deal, alone or with others; it keeps the latch.
+      { 4, {}, true, true, false, false, false, false, true },
+      { 4, {}, false, true, false, false, false, false, false },
+      { 5, {}, false, true, false, false, false, true, true },
+      { 5, {}, true, true, false, false, false, false, true },
+      { 12, {}, true, true, false, false, false, false, true },
+      { 20, {}, false, true, false, false, false, false, false },
+      // Fourth and fifth: nothing of their own; they keep the latch.
+      { 8, {}, true, false, false, false, false, false, true },
+      { 9, {}, false, false, false, false, false, true, true },
+      { 16, {}, true, false, false, false, false, false, true },
+      { 17, {}, true, false, false, false, false, false, true },
+      { 24, {}, false, false, false, false, false, false, false },
+      // Keys, alone and together.
+      { 0, { space }, true, true, false, false, false, false, false },
+      { 0, { f1 }, false, false, true, false, false, false, false },
+      { 0, { enter }, false, false, false, true, false, false, false },
+      { 0, { pad_enter }, false, false, false, false, false, false, false },
+      { 0, { space, f1 }, false, true, true, false, false, false, false },
+      { 0, { space, enter }, false, true, false, true, false, false, false },
+      { 0, { f1, enter }, false, false, true, true, false, false, false },
+      { 0, { space, f1, enter }, false, true, true, true, false, false, false },
+      { 0, { space, pad_enter }, false, true, false, false, false, false, false },
+      // Keys with buttons.
+      { 4, { space }, false, true, false, false, false, false, false },
+      { 8, { space }, true, true, false, false, false, false, true },
+      { 2, { f1 }, false, false, true, false, true, false, false },
+      { 6, { f1 }, true, true, true, false, true, false, true },
+      { 1, { space, f1 }, false, true, true, false, false, true, true },
+      { 3, { enter }, false, false, false, true, true, true, true },
+      { 10, { f1, enter }, true, false, true, true, true, false, true },
+      { 5, { pad_enter }, false, true, false, false, false, true, true },
+   };
+   for (const held_case &c : cases) {
+      for (;;) {
+         grid before;
+         fill(before, 1);
+         set_grid(before);
+         key_state = {};
+         for (int key : c.keys)
+            hold_key(key_state, key);
+         // On the tile at row 1, column 4.
+         mouse_state.x = 450;
+         mouse_state.y = 150;
+         mouse_state.buttons = c.buttons;
+         click_latch = c.latch_before;
+         const time_t second = time(NULL);
+         const int count = run_pass();
+         if (time(NULL) != second)
+            continue;
+
+         // What the pass leaves, and what it showed: every tile but the
+         // first is drawn after the first control step.
+         grid after;
+         memcpy(after, before, sizeof after);
+         if (c.turns)
+            after[1][4] = 2;
+         if (c.deal)
+            deal_of(second, after);
+         if (c.upright)
+            fill(after, 0);
+         grid shown;
+         memcpy(shown, c.deal || c.upright ? after : before, sizeof shown);
+         shown[0][0] = before[0][0];
+
+         const std::string what = held_text(c);
+         EXPECT_TRUE(same_grid(after, tile_turns)) << what;
+         EXPECT_EQ(count, turned(shown)) << what;
+         EXPECT_EQ(click_latch, c.latch_after) << what;
+         EXPECT_EQ(count_colour(target, 300, 80, 500, 110, credit_cyan) > 30,
+                   c.credit) << what;
+         const white_lines lines = frame_white_lines(target);
+         if (c.grid_lines) {
+            EXPECT_EQ(grid_line_faults(lines), "") << what;
+         } else {
+            EXPECT_EQ(lines.pixels, 0) << what;
+         }
+         if (!c.credit && !c.grid_lines) {
+            EXPECT_TRUE(same_pixels(target, board_of(shown))) << what;
+         }
+         break;
+      }
    }
-   mouse_state.buttons = right_button;
-   run_pass();
-   EXPECT_FALSE(click_latch);
 }
 
 TEST_F(frame, grid_line_at_400_crosses_the_credit)
@@ -410,7 +532,7 @@ long credit_shortfall(ALLEGRO_BITMAP *bitmap)
    for (int y = 80; y < 100; y++)
       for (int x = 330; x < 470; x++) {
          const rgb p = pixel_at(bitmap, x, y);
-         if (p.r == 128 && p.g == 128 && p.b == 128)
+         if (same_colour(p, background_rgb()))
             continue;
          sum += abs(p.r - credit_cyan.r) + abs(p.g - credit_cyan.g) +
                 abs(p.b - credit_cyan.b);
@@ -424,7 +546,7 @@ TEST_F(frame, credit_drawn_after_every_tile_is_heavier_than_once)
    ALLEGRO_BITMAP *place = picture;
    picture = al_create_bitmap(board_width, board_height);
    al_set_target_bitmap(picture);
-   al_clear_to_color(al_map_rgb(128, 128, 128));
+   al_clear_to_color(background_grey());
    al_set_target_bitmap(target);
 
    clear_frame();

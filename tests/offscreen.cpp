@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "board_drawing.h"
 #include "screen_texts.h"
 
 void start_offscreen_library()
@@ -59,12 +60,31 @@ rgb pixel_at(ALLEGRO_BITMAP *bitmap, int x, int y)
 bool same_pixels(ALLEGRO_BITMAP *a, ALLEGRO_BITMAP *b)
 {
    for (int y = 0; y < al_get_bitmap_height(a); y++)
-      for (int x = 0; x < al_get_bitmap_width(a); x++) {
-         const rgb p = pixel_at(a, x, y), q = pixel_at(b, x, y);
-         if (p.r != q.r || p.g != q.g || p.b != q.b)
+      for (int x = 0; x < al_get_bitmap_width(a); x++)
+         if (!same_colour(pixel_at(a, x, y), pixel_at(b, x, y)))
             return false;
-      }
    return true;
+}
+
+bool same_colour(rgb a, rgb b)
+{
+   return a.r == b.r && a.g == b.g && a.b == b.b;
+}
+
+rgb background_rgb()
+{
+   unsigned char r, g, b;
+   al_unmap_rgb(background_grey(), &r, &g, &b);
+   return { r, g, b };
+}
+
+white_lines frame_white_lines(ALLEGRO_BITMAP *frame)
+{
+   const rgb white = { 255, 255, 255 };
+   return find_white_lines(
+      al_get_bitmap_width(frame), al_get_bitmap_height(frame),
+      [&](int x, int y) { return same_colour(pixel_at(frame, x, y), white); },
+      1.0, 1.0);
 }
 
 void hold_key(ALLEGRO_KEYBOARD_STATE &key_state, int keycode)

@@ -4,6 +4,8 @@
 
 #include <allegro5/allegro.h>
 
+#include "grid_lines.h"
+
 struct rgb {
    int r, g, b;
 };
@@ -22,6 +24,14 @@ void place_of(rgb pixel, int &x, int &y);
 rgb pixel_at(ALLEGRO_BITMAP *bitmap, int x, int y);
 
 bool same_pixels(ALLEGRO_BITMAP *a, ALLEGRO_BITMAP *b);
+
+bool same_colour(rgb a, rgb b);
+
+// The game's background grey, as a pixel of it reads.
+rgb background_rgb();
+
+// The rows and columns of the frame that are pure white from end to end.
+white_lines frame_white_lines(ALLEGRO_BITMAP *frame);
 
 // Marks a key as held in a keyboard snapshot, as the keyboard driver does.
 void hold_key(ALLEGRO_KEYBOARD_STATE &key_state, int keycode);

@@ -5,11 +5,9 @@
 #include <cstring>
 #include <ctime>
 
-#include "tile_grid.h"
+#include "tile_grids.h"
 
 namespace {
-
-typedef signed char grid[tile_rows][tile_columns];
 
 // Deals until one deal starts and ends within the same whole second;
 // returns that second.
@@ -23,14 +21,20 @@ time_t deal_within_one_second()
    }
 }
 
-TEST(tile_grid, deal_draws_48_values_row_by_row_from_the_whole_second)
+TEST(tile_grid, deal_draws_48_quarter_turns_row_by_row_from_the_whole_second)
 {
    const time_t second = deal_within_one_second();
    srand(second);
+   grid dealt;
    for (int row = 0; row < tile_rows; row++)
       for (int column = 0; column < tile_columns; column++)
-         EXPECT_EQ(tile_turns[row][column], rand() % 4)
-            << "row " << row << " column " << column;
+         dealt[row][column] = rand() % 4;
+   EXPECT_TRUE(same_grid(dealt, tile_turns));
+   for (auto &row : tile_turns)
+      for (signed char t : row) {
+         EXPECT_GE(t, 0);
+         EXPECT_LE(t, 3);
+      }
 }
 
 TEST(tile_grid, deals_within_one_second_are_the_same_whatever_came_before)
@@ -49,19 +53,9 @@ TEST(tile_grid, deals_within_one_second_are_the_same_whatever_came_before)
       shuffle_tiles();
       if (time(NULL) != before)
          continue;
-      EXPECT_EQ(memcmp(first, tile_turns, sizeof first), 0);
+      EXPECT_TRUE(same_grid(first, tile_turns));
       return;
    }
-}
-
-TEST(tile_grid, deal_values_are_quarter_turns)
-{
-   deal_within_one_second();
-   for (auto &row : tile_turns)
-      for (signed char t : row) {
-         EXPECT_GE(t, 0);
-         EXPECT_LE(t, 3);
-      }
 }
 
 TEST(tile_grid, clear_stands_every_tile_upright)
@@ -71,9 +65,9 @@ TEST(tile_grid, clear_stands_every_tile_upright)
          tile_turns[row][column] = (row + column) % 4;
    clear_tiles();
    grid upright = {};
-   EXPECT_EQ(memcmp(upright, tile_turns, sizeof upright), 0);
+   EXPECT_TRUE(same_grid(upright, tile_turns));
    clear_tiles();
-   EXPECT_EQ(memcmp(upright, tile_turns, sizeof upright), 0);
+   EXPECT_TRUE(same_grid(upright, tile_turns));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// One tile's count, hit test, turn and click latch.
+// One tile's hit test, turn and click latch.
 #include <gtest/gtest.h>
 
 #include "tile_turning.h"
@@ -47,25 +47,10 @@ TEST(tile_turning, turn_goes_on_by_one_and_wraps_from_3_to_0)
    for (signed char t = 0; t < 4; t++) {
       signed char tile = t;
       bool click_latch = false;
-      int turned_count = 0;
-      count_and_turn(tile, t, 0, 0, mouse_at(50, 50, left_button),
-                     click_latch, turned_count);
+      turn_tile(tile, 0, 0, mouse_at(50, 50, left_button), click_latch);
       EXPECT_EQ(tile, next[t]) << "from " << int(t);
       EXPECT_TRUE(click_latch);
-      // The count goes by the value the visit read, before the turn.
-      EXPECT_EQ(turned_count, t != 0 ? 1 : 0) << "from " << int(t);
    }
-}
-
-TEST(tile_turning, count_adds_to_what_the_pass_counted_so_far)
-{
-   signed char tile = 2;
-   bool click_latch = false;
-   int turned_count = 7;
-   count_and_turn(tile, 2, 0, 0, mouse_at(500, 500, 0), click_latch,
-                  turned_count);
-   EXPECT_EQ(turned_count, 8);
-   EXPECT_EQ(tile, 2);
 }
 
 struct latch_case {
@@ -97,9 +82,7 @@ TEST(tile_turning, latch_over_the_button_words)
    for (const latch_case &c : cases) {
       signed char tile = 1;
       bool click_latch = c.latch_before;
-      int turned_count = 0;
-      count_and_turn(tile, 1, 0, 0, mouse_at(10, 10, c.buttons), click_latch,
-                     turned_count);
+      turn_tile(tile, 0, 0, mouse_at(10, 10, c.buttons), click_latch);
       EXPECT_EQ(tile, c.turns ? 2 : 1) << "buttons " << c.buttons;
       EXPECT_EQ(click_latch, c.latch_after) << "buttons " << c.buttons
                                             << " latch " << c.latch_before;
@@ -110,9 +93,7 @@ TEST(tile_turning, left_press_outside_the_tile_neither_turns_nor_latches)
 {
    signed char tile = 0;
    bool click_latch = false;
-   int turned_count = 0;
-   count_and_turn(tile, 0, 100, 100, mouse_at(50, 50, left_button),
-                  click_latch, turned_count);
+   turn_tile(tile, 100, 100, mouse_at(50, 50, left_button), click_latch);
    EXPECT_EQ(tile, 0);
    EXPECT_FALSE(click_latch);
 }

@@ -154,6 +154,16 @@ bool board_known(const board &b)
    return true;
 }
 
+white_lines screen_white_lines(const rgb_image &shot)
+{
+   return find_white_lines(
+      shot.width, shot.height,
+      [&](int x, int y) {
+         return colour_distance(shot.at(x, y), { 255, 255, 255 }) <= 5;
+      },
+      0.95, 0.85);
+}
+
 board wait_for_stable_board(x_client &client, const board_reader &reader,
                             double timeout_s)
 {

@@ -18,60 +18,15 @@ static board all_upright()
    return b;
 }
 
-static bool white(rgb c)
-{
-   return c.r >= 250 && c.g >= 250 && c.b >= 250;
-}
-
-// Rows and columns of the frame that are white nearly end to end (the
-// texts over the top row may hide a little of a vertical line).
-static std::vector<int> white_rows(const rgb_image &shot)
-{
-   std::vector<int> rows;
-   for (int y = 0; y < shot.height; y++) {
-      int count = 0;
-      for (int x = 0; x < shot.width; x++)
-         count += white(shot.at(x, y));
-      if (count >= shot.width * 95 / 100)
-         rows.push_back(y);
-   }
-   return rows;
-}
-
-static std::vector<int> white_columns(const rgb_image &shot)
-{
-   std::vector<int> columns;
-   for (int x = 0; x < shot.width; x++) {
-      int count = 0;
-      for (int y = 0; y < shot.height; y++)
-         count += white(shot.at(x, y));
-      if (count >= shot.height * 85 / 100)
-         columns.push_back(x);
-   }
-   return columns;
-}
-
-// One 1-pixel line at each boundary between tiles: exactly `count` lines,
-// the k-th on the pixel just before or just after 100 k.
-static void expect_boundary_lines(const std::vector<int> &lines, int count)
-{
-   ASSERT_EQ(int(lines.size()), count);
-   for (int k = 1; k <= count; k++)
-      EXPECT_TRUE(lines[size_t(k - 1)] == 100 * k - 1 ||
-                  lines[size_t(k - 1)] == 100 * k)
-         << "line " << k << " at " << lines[size_t(k - 1)];
-}
-
 TEST_F(controls, right_button_held_shows_the_twelve_grid_lines_until_let_go)
 {
    s.client->button_down(3);
    rgb_image shot;
    ASSERT_TRUE(wait_until([&] {
       shot = s.client->screenshot();
-      return !white_rows(shot).empty();
+      return !screen_white_lines(shot).rows.empty();
    }, 10));
-   expect_boundary_lines(white_rows(shot), 5);
-   expect_boundary_lines(white_columns(shot), 7);
+   EXPECT_EQ(grid_line_faults(screen_white_lines(shot)), "");
    // The tiles stay as they were under the lines.
    EXPECT_EQ(board_text(reader.read(shot)), board_text(dealt));
 
@@ -84,8 +39,28 @@ TEST_F(controls, right_button_held_shows_the_twelve_grid_lines_until_let_go)
       return text_presence(shot, credit_text()) > 0.9;
    }, 10));
    s.client->key_up("F1");
-   EXPECT_TRUE(white_rows(shot).empty());
-   EXPECT_TRUE(white_columns(shot).empty());
+   const white_lines lines = screen_white_lines(shot);
+   EXPECT_TRUE(lines.rows.empty());
+   EXPECT_TRUE(lines.columns.empty());
+}
+
+TEST_F(controls, right_button_shows_the_grid_lines_with_the_left_held_too)
+{
+   // The lines go by the right button's own bit. The left press, held
+   // first, turns its tile once; the right press beside it turns nothing.
+   auto &x = *s.client;
+   const board once = with_turn(dealt, 2, 5);
+   x.move_pointer(550, 250);
+   x.button_down(1);
+   const bool turned = wait_for_board(x, reader, once, 10);
+   x.button_down(3);
+   sync_frames(x);
+   const rgb_image shot = x.screenshot();
+   x.button_up(3);
+   x.button_up(1);
+   ASSERT_TRUE(turned) << board_text(now());
+   EXPECT_EQ(grid_line_faults(screen_white_lines(shot)), "");
+   EXPECT_EQ(board_text(reader.read(shot)), board_text(once));
 }
 
 TEST_F(controls, enter_stands_every_tile_upright_and_shows_the_instructions)

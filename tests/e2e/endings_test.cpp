@@ -46,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(endings, endings,
 
 static bool plain_grey(const rgb_image &shot)
 {
-   return uniform_colour(shot, { 128, 128, 128 });
+   return uniform_colour(shot, game_grey);
 }
 
 TEST(endings, escape_held_before_the_first_frame_ends_the_game_at_once)

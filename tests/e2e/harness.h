@@ -29,6 +29,7 @@
 #include <sys/types.h>
 #include <vector>
 
+#include "grid_lines.h"
 #include "xvfb_display.h"
 
 typedef struct _XDisplay Display;
@@ -128,6 +129,9 @@ struct rgb_image {
       p[0] = uint8_t(c.r), p[1] = uint8_t(c.g), p[2] = uint8_t(c.b);
    }
 };
+
+// The grey the game shows before its first frame and behind the board.
+constexpr rgb game_grey = { 128, 128, 128 };
 
 // Largest per-channel difference between two colours.
 int colour_distance(rgb a, rgb b);
@@ -241,6 +245,10 @@ public:
 private:
    rgb_image source;
 };
+
+// The rows and columns of a screenshot that are white nearly end to end:
+// the grid lines, which the texts over the top row may hide a little of.
+white_lines screen_white_lines(const rgb_image &shot);
 
 // Waits until two screenshots in a row read as the same fully known board
 // and returns it; throws after timeout_s.

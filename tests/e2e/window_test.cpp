@@ -80,7 +80,7 @@ TEST(window, is_plain_grey_from_its_first_showing_until_the_first_frame)
    rgb_image shot;
    const bool board_came = wait_until([&] {
       shot = client.screenshot();
-      if (uniform_colour(shot, { 128, 128, 128 })) {
+      if (uniform_colour(shot, game_grey)) {
          grey_shots++;
          return false;
       }

@@ -94,21 +94,6 @@ INSTANTIATE_TEST_SUITE_P(music, music_playback, testing::ValuesIn(formats),
                             return std::string(info.param.name);
                          });
 
-// Every tile's 1-pixel grid lines: rows 99 and 100, 199 and 200, ... are
-// white nearly all the way across.
-bool grid_lines_shown(const rgb_image &screen)
-{
-   for (int y = tile_size; y < board_height; y += tile_size) {
-      int white = 0;
-      for (int x = 0; x < board_width; x++)
-         white += colour_distance(screen.at(x, y - 1), { 255, 255, 255 }) < 8 ||
-                  colour_distance(screen.at(x, y), { 255, 255, 255 }) < 8;
-      if (white < board_width * 9 / 10)
-         return false;
-   }
-   return true;
-}
-
 // Holds a key or button down until the screen shows what it does.
 void hold_until(const std::function<void()> &press,
                 const std::function<void()> &release,
@@ -166,7 +151,10 @@ TEST(music, plays_on_without_a_break_while_the_player_uses_every_control)
               "F1 showed the credit");
    auto right = button(3);
    hold_until(right.first, right.second,
-              [&] { return grid_lines_shown(x.screenshot()); },
+              [&] {
+                 return grid_line_faults(screen_white_lines(x.screenshot()))
+                    .empty();
+              },
               "the right button showed the grid lines");
    auto space = key("space");
    hold_until(space.first, space.second, dealt_from(one_turned),
