@@ -7,6 +7,7 @@
 #include <allegro5/allegro_ttf.h>
 
 #include "board_drawing.h"
+#include "ending_deadline.h"
 #include "failure_report.h"
 #include "music.h"
 #include "screen_texts.h"
@@ -161,11 +162,13 @@ int main(int, char **)
 {
    game_handles h = {};
    if (!start_up(h)) {
+      end_within(ending_seconds, 1);
       release_after_failure(h);
       return 1;
    }
    bool click_latch = false;
    frame_loop(h, click_latch);
+   end_within(ending_seconds, 0);
    release(h);
    return 0;
 }

@@ -193,6 +193,13 @@ std::string game_process::stderr_text() const
    return read_file(err_path);
 }
 
+std::string preloading(const std::string &library)
+{
+   const char *preloaded = getenv("LD_PRELOAD");
+   return "LD_PRELOAD=" + library +
+          (preloaded && *preloaded ? std::string(":") + preloaded : "");
+}
+
 // ---- Waiting -------------------------------------------------------------
 
 bool wait_until(const std::function<bool()> &predicate, double timeout_s)

@@ -103,6 +103,10 @@ private:
    std::string out_path, err_path;
 };
 
+// "LD_PRELOAD=library", ahead of whatever this run already preloads (the
+// sanitizer run's helper), for a game_options env.
+std::string preloading(const std::string &library);
+
 // ---- Waiting -------------------------------------------------------------
 
 // Polls predicate until it holds or timeout_s passes; true if it held.

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 #include <thread>
@@ -19,10 +18,7 @@ music_session::music_session(
    copy_media(dir.path(), { "vostrel.ogg" });
    put_music(dir.file("media/vostrel.ogg"));
    std::vector<std::string> env = audio.env;
-   // Added to whatever the test run already preloads.
-   const char *preloaded = getenv("LD_PRELOAD");
-   env.push_back(std::string("LD_PRELOAD=" QUILDORN_SOUND_WATCH) +
-                 (preloaded && *preloaded ? std::string(":") + preloaded : ""));
+   env.push_back(preloading(QUILDORN_SOUND_WATCH));
    env.push_back("QUILDORN_SOUND_PLAY_LOG=" + play_log());
    env.insert(env.end(), extra_env.begin(), extra_env.end());
    game = std::make_unique<game_process>(
