@@ -16,113 +16,9 @@
 #include "fault_run.h"
 #include "game_lines.h"
 #include "harness.h"
+#include "media_damage.h"
 
 namespace fs = std::filesystem;
-
-enum class damage { missing, empty, first_64_bytes, cut_in_half, wrong_format, directory };
-enum class outcome { refuses, plays };
-
-struct media_fault {
-   const char *file;
-   damage how;
-   outcome expected;
-   bool game_says_so;        // a "cannot load" line for this file on stderr
-   const char *wrong_with;   // for wrong_format: whose content replaces it
-   const char *asan_skip;    // if not null: why the AddressSanitizer build skips it
-};
-
-// The library's JPEG reader, at the end of a file cut short, hands the
-// decoder an empty buffer instead of an end marker, and the decoder reads
-// on past the buffer's end. In a plain build that read stays in the heap
-// (valgrind sees it) until the decoder meets a marker and gives up, so the
-// game refuses the file; under AddressSanitizer the heap is laid out
-// apart and the read faults inside libjpeg.
-static const char jpeg_overread[] =
-   "the library's JPEG reader reads past its buffer on a file cut short; "
-   "under AddressSanitizer that read faults inside libjpeg";
-
-static const media_fault faults[] = {
-   { "obrazek.jpg", damage::missing, outcome::refuses, true },
-   { "obrazek.jpg", damage::empty, outcome::refuses, true },
-   { "obrazek.jpg", damage::first_64_bytes, outcome::refuses, true, nullptr, jpeg_overread },
-   { "obrazek.jpg", damage::cut_in_half, outcome::refuses, true, nullptr, jpeg_overread },
-   { "obrazek.jpg", damage::wrong_format, outcome::refuses, true, "vostrel.ogg" },
-   { "obrazek.jpg", damage::directory, outcome::refuses, true },
-
-   { "kursor.png", damage::missing, outcome::refuses, true },
-   { "kursor.png", damage::empty, outcome::refuses, true },
-   { "kursor.png", damage::first_64_bytes, outcome::refuses, true },
-   { "kursor.png", damage::cut_in_half, outcome::refuses, true },
-   { "kursor.png", damage::wrong_format, outcome::refuses, true, "courbd.ttf" },
-   { "kursor.png", damage::directory, outcome::refuses, true },
-
-   { "pimbor.png", damage::missing, outcome::refuses, true },
-   { "pimbor.png", damage::empty, outcome::refuses, true },
-   { "pimbor.png", damage::first_64_bytes, outcome::refuses, true },
-   { "pimbor.png", damage::cut_in_half, outcome::refuses, true },
-   { "pimbor.png", damage::wrong_format, outcome::refuses, true, "vostrel.ogg" },
-   { "pimbor.png", damage::directory, outcome::refuses, true },
-
-   { "courbd.ttf", damage::missing, outcome::refuses, true },
-   { "courbd.ttf", damage::empty, outcome::refuses, true },
-   { "courbd.ttf", damage::first_64_bytes, outcome::refuses, true },
-   // FreeType reads a face's tables at load and its glyphs only when they
-   // are drawn: a font cut in half loads, and the game plays.
-   { "courbd.ttf", damage::cut_in_half, outcome::plays, false },
-   { "courbd.ttf", damage::wrong_format, outcome::refuses, true, "obrazek.jpg" },
-   { "courbd.ttf", damage::directory, outcome::refuses, true },
-
-   { "vostrel.ogg", damage::missing, outcome::plays, true },
-   { "vostrel.ogg", damage::empty, outcome::plays, true },
-   { "vostrel.ogg", damage::first_64_bytes, outcome::plays, true },
-   // The decoder keeps what it can read: the first half plays.
-   { "vostrel.ogg", damage::cut_in_half, outcome::plays, false },
-   { "vostrel.ogg", damage::wrong_format, outcome::plays, true, "kursor.png" },
-   { "vostrel.ogg", damage::directory, outcome::plays, true },
-};
-
-static const char *damage_name(damage how)
-{
-   switch (how) {
-   case damage::missing: return "missing";
-   case damage::empty: return "empty";
-   case damage::first_64_bytes: return "first_64_bytes";
-   case damage::cut_in_half: return "cut_in_half";
-   case damage::wrong_format: return "wrong_format";
-   default: return "directory";
-   }
-}
-
-static void PrintTo(const media_fault &f, std::ostream *out)
-{
-   *out << f.file << " " << damage_name(f.how);
-}
-
-static void damage_file(const std::string &path, const media_fault &f)
-{
-   const std::string whole = read_file(path);
-   switch (f.how) {
-   case damage::missing:
-      fs::remove(path);
-      break;
-   case damage::empty:
-      write_file(path, "");
-      break;
-   case damage::first_64_bytes:
-      write_file(path, whole.substr(0, 64));
-      break;
-   case damage::cut_in_half:
-      write_file(path, whole.substr(0, whole.size() / 2));
-      break;
-   case damage::wrong_format:
-      write_file(path, read_file(media_source_file(f.wrong_with)));
-      break;
-   case damage::directory:
-      fs::remove(path);
-      fs::create_directory(path);
-      break;
-   }
-}
 
 #if defined(__SANITIZE_ADDRESS__)
 static const bool built_with_asan = true;
@@ -177,8 +73,7 @@ TEST_P(bad_media, is_reported_and_handled)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-   media, bad_media, testing::ValuesIn(faults),
+   media, bad_media, testing::ValuesIn(media_faults),
    [](const testing::TestParamInfo<media_fault> &info) {
-      std::string file = info.param.file;
-      return file.substr(0, file.find('.')) + "_" + damage_name(info.param.how);
+      return fault_name(info.param);
    });
