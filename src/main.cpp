@@ -10,6 +10,7 @@
 #include "ending_deadline.h"
 #include "failure_report.h"
 #include "music.h"
+#include "picture_file.h"
 #include "screen_texts.h"
 #include "tile_grid.h"
 #include "tile_pass.h"
@@ -57,11 +58,15 @@ static ALLEGRO_BITMAP *load_image(const char *path)
    return image;
 }
 
+static const char picture_path[] = "media/obrazek.jpg";
+
 static bool load_images(game_handles &h)
 {
-   h.picture = load_image("media/obrazek.jpg");
-   if (!h.picture)
+   h.picture = load_jpeg_picture(picture_path);
+   if (!h.picture) {
+      report_file_failure(picture_path, "");
       return false;
+   }
    h.picture = fit_picture_to_board(h.picture);
    h.cursor_image = load_image("media/kursor.png");
    if (!h.cursor_image)

@@ -8,7 +8,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -20,20 +19,11 @@
 
 namespace fs = std::filesystem;
 
-#if defined(__SANITIZE_ADDRESS__)
-static const bool built_with_asan = true;
-#else
-static const bool built_with_asan = false;
-#endif
-
 class bad_media : public testing::TestWithParam<media_fault> {};
 
 TEST_P(bad_media, is_reported_and_handled)
 {
    const media_fault &f = GetParam();
-   // QUILDORN_FAULTS_KNOWN=1 runs them anyway, to check a fix.
-   if (built_with_asan && f.asan_skip && !getenv("QUILDORN_FAULTS_KNOWN"))
-      GTEST_SKIP() << f.asan_skip;
    xvfb_display x;
    temp_dir dir;
    copy_media(dir.path());

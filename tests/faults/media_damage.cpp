@@ -6,21 +6,11 @@
 
 namespace fs = std::filesystem;
 
-// The library's JPEG reader, at the end of a file cut short, hands the
-// decoder an empty buffer instead of an end marker, and the decoder reads
-// on past the buffer's end. In a plain build that read stays in the heap
-// (valgrind sees it) until the decoder meets a marker and gives up, so the
-// game refuses the file; under AddressSanitizer the heap is laid out
-// apart and the read faults inside libjpeg.
-static const char jpeg_overread[] =
-   "the library's JPEG reader reads past its buffer on a file cut short; "
-   "under AddressSanitizer that read faults inside libjpeg";
-
 const std::vector<media_fault> media_faults = {
    { "obrazek.jpg", damage::missing, outcome::refuses, true },
    { "obrazek.jpg", damage::empty, outcome::refuses, true },
-   { "obrazek.jpg", damage::first_64_bytes, outcome::refuses, true, nullptr, jpeg_overread },
-   { "obrazek.jpg", damage::cut_in_half, outcome::refuses, true, nullptr, jpeg_overread },
+   { "obrazek.jpg", damage::first_64_bytes, outcome::refuses, true },
+   { "obrazek.jpg", damage::cut_in_half, outcome::refuses, true },
    { "obrazek.jpg", damage::wrong_format, outcome::refuses, true, "vostrel.ogg" },
    { "obrazek.jpg", damage::directory, outcome::refuses, true },
 

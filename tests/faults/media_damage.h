@@ -18,7 +18,6 @@ struct media_fault {
    outcome expected;
    bool game_says_so;        // a "cannot load" line for this file on stderr
    const char *wrong_with;   // for wrong_format: whose content replaces it
-   const char *asan_skip;    // if not null: why the AddressSanitizer build skips it
 };
 
 extern const std::vector<media_fault> media_faults;
