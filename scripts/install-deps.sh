@@ -1,15 +1,31 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the game needs to build and run; with
-# "test", also those its tests need. Only missing packages are installed.
+# Installs the Debian packages Quildorn needs; only missing ones.
+#   scripts/install-deps.sh         to build and run the game
+#   scripts/install-deps.sh test    also to build and run the tests and
+#                                   the benchmark
+#   scripts/install-deps.sh media   to remake the media (tools/make_media.sh)
 set -euo pipefail
 
-packages=(g++ cmake make pkg-config
-  liballegro5-dev liballegro-image5-dev liballegro-ttf5-dev
-  liballegro-audio5-dev liballegro-acodec5-dev)
-if [ "${1:-}" = test ]; then
-  packages+=(libgtest-dev xvfb xauth libx11-dev libxtst-dev libxfixes-dev libgl1-mesa-dri
-    binutils-mingw-w64-x86-64 libopenal1 vorbis-tools sox procps)
-fi
+case "${1:-}" in
+  "" | test)
+    packages=(g++ cmake make pkg-config
+      liballegro5-dev liballegro-image5-dev liballegro-ttf5-dev
+      liballegro-audio5-dev liballegro-acodec5-dev)
+    if [ "${1:-}" = test ]; then
+      packages+=(libgtest-dev                      # GoogleTest
+        xvfb libx11-dev libxtst-dev libxfixes-dev  # the game under Xvfb, driven by XTest
+        libgl1-mesa-dri                            # Mesa's software OpenGL there
+        libopenal1                                 # Allegro's OpenAL sound, the tests' audio device
+        vorbis-tools                               # oggenc: the sound tests' music
+        binutils-mingw-w64-x86-64                  # windres: the icon resource test
+        g++-mingw-w64-x86-64)                      # the Windows configure test
+    fi ;;
+  media)
+    packages=(g++ imagemagick vorbis-tools fonts-liberation2) ;;
+  *)
+    sed -n '2,6p' "$0" >&2
+    exit 2 ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do

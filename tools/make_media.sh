@@ -4,11 +4,12 @@
 #   media/courbd.ttf   media/LICENSE-LiberationMono.txt    src/quildorn.ico
 # The same tools give the same bytes, so a rerun leaves git clean.
 #
-# Needs these Debian packages (this script installs nothing):
-#   g++ imagemagick vorbis-tools fonts-liberation2
+# Installs what it needs first (scripts/install-deps.sh media: g++,
+# imagemagick, vorbis-tools, fonts-liberation2).
 set -eu
 
 root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/install-deps.sh" media
 media=$root/media
 font_dir=/usr/share/fonts/truetype/liberation2
 font_doc=/usr/share/doc/fonts-liberation2/copyright

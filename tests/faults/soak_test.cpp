@@ -16,6 +16,11 @@
 // the first minutes while the memory in use stays flat (heaptrack shows
 // it), which would hide a real leak's growth in noise.
 //
+// Under AddressSanitizer (the sanitizer stage of scripts/test.sh) the
+// heap is the sanitizer's: it holds freed blocks back in its quarantine,
+// and even without one its resident size swings by megabytes, so there the
+// memory is printed but not judged; the game must still live and end well.
+//
 // QUILDORN_SOAK_SECONDS sets the time of random play (60 by default);
 // QUILDORN_SOAK_SEED replays one run's input.
 
@@ -36,6 +41,12 @@
 #include "harness.h"
 
 using steady = std::chrono::steady_clock;
+
+#if defined(__SANITIZE_ADDRESS__)
+static const bool heap_is_glibc = false;
+#else
+static const bool heap_is_glibc = true;
+#endif
 
 static double env_number(const char *name, double fallback)
 {
@@ -190,7 +201,8 @@ TEST(soak, random_play_keeps_the_game_alive_and_its_memory_flat)
    EXPECT_EQ(s.game->wait_for_exit(30), 0) << s.game->stderr_text();
    EXPECT_EQ(sanitizer_report(s.game->stderr_text()), "");
    EXPECT_TRUE(game_lines(s.game->stderr_text()).empty()) << s.game->stderr_text();
-   EXPECT_LE(highest - baseline, 1024)
-      << "resident memory grew from " << baseline << " KiB to " << highest
-      << " KiB after warm-up";
+   if (heap_is_glibc)
+      EXPECT_LE(highest - baseline, 1024)
+         << "resident memory grew from " << baseline << " KiB to " << highest
+         << " KiB after warm-up";
 }
