@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <vector>
@@ -206,13 +207,46 @@ struct board_sample {
    board b;
 };
 
+// The board without its top-left tile, which each frame draws before its
+// first deal, with the value the frame before it dealt last.
+static board after_top_left(board b)
+{
+   b[0] = -1;
+   return b;
+}
+
+// The top-left tiles shown with the last layout seen before `last` whose
+// other 47 tiles differ from its own (an earlier second's layout); none if
+// no such layout was seen.
+static std::vector<int>
+earlier_layout_top_left(const std::vector<board_sample> &samples,
+                        const board_sample &last)
+{
+   std::vector<int> tiles;
+   board layout;
+   layout.fill(-1);
+   for (const board_sample &c : samples) {
+      if (&c == &last)
+         break;
+      if (after_top_left(c.b) == after_top_left(last.b))
+         continue;
+      if (after_top_left(c.b) != layout)
+         tiles.clear(), layout = after_top_left(c.b);
+      tiles.push_back(c.b[0]);
+   }
+   return tiles;
+}
+
 TEST_P(deal, held_deals_one_layout_per_clock_second)
 {
    // While held the control deals in every frame, seeded from the clock's
    // whole second: the board stands still within a second and changes
-   // from one second to another. A frame on screen may be a little older
-   // than its screenshot: `late` allows for that. Screenshots are taken
-   // until both kinds of pairs have been seen, however slow the machine.
+   // from one second to another. Only the top-left tile may lag: a frame
+   // draws it before its first deal, so the first frame of a new second
+   // shows it from the second before and the other 47 from the new one.
+   // A frame on screen may be a little older than its screenshot: `late`
+   // allows for that. Screenshots are taken until both kinds of pairs
+   // have been seen, however slow the machine.
    const double late = 0.3;
    hold();
    sync_frames(*s.client);
@@ -230,11 +264,26 @@ TEST_P(deal, held_deals_one_layout_per_clock_second)
       for (const board_sample &a : samples) {
          if (std::floor(a.start - late) == std::floor(b.end)) {
             same_second++;
-            ASSERT_EQ(board_text(a.b), board_text(b.b))
+            ASSERT_EQ(board_text(after_top_left(a.b)),
+                      board_text(after_top_left(b.b)))
                << "boards drawn within one second differ";
+            if (a.b[0] == b.b[0])
+               continue;
+            // The earlier one is the second's first frame: its top-left
+            // tile is one the layout before showed there, when we saw that
+            // layout at all. Any one of them, as the first may have been
+            // that layout's own first frame, lagging in its turn.
+            const std::vector<int> tiles = earlier_layout_top_left(samples, a);
+            ASSERT_TRUE(tiles.empty() ||
+                        std::find(tiles.begin(), tiles.end(), a.b[0]) !=
+                           tiles.end())
+               << "the top-left tile of a second's first frame is "
+               << a.b[0] << ", not one the second before showed\n"
+               << board_text(a.b) << "then\n" << board_text(b.b);
          } else if (std::floor(a.end) < std::floor(b.start - late)) {
             later_second++;
-            ASSERT_NE(board_text(a.b), board_text(b.b))
+            ASSERT_NE(board_text(after_top_left(a.b)),
+                      board_text(after_top_left(b.b)))
                << "boards of different seconds are the same";
          }
       }
