@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 class controls : public testing::Test, protected dealt_session {};
@@ -182,6 +185,8 @@ static void PrintTo(const deal_control &control, std::ostream *out)
 
 class deal : public testing::TestWithParam<deal_control> {
 protected:
+   explicit deal(const std::vector<std::string> &env = {}) : s({}, env) {}
+
    game_session s;
    board_reader reader{ s.picture() };
    board dealt = wait_for_stable_board(*s.client, reader, 20);
@@ -199,6 +204,16 @@ protected:
          s.client->key_up(GetParam().name);
       else
          s.client->button_up(2);
+   }
+   // Holds the control until the board has been dealt whole, lets it go
+   // and returns the board.
+   board deal_once()
+   {
+      hold();
+      sync_frames(*s.client);
+      let_go();
+      sync_frames(*s.client);
+      return reader.read(s.client->screenshot());
    }
 };
 
@@ -294,41 +309,74 @@ TEST_P(deal, held_deals_one_layout_per_clock_second)
    EXPECT_GE(later_second, 5);
 }
 
-TEST_P(deal, again_within_the_same_second_brings_back_the_layout)
-{
-   // A turn made between two deals of one second is undone by the second
-   // deal. Tried until the whole round fits in one clock second.
-   auto &x = *s.client;
-   bool fitted = false;
-   for (int attempt = 0; attempt < 30 && !fitted; attempt++) {
-      const double begin = wall_clock();
-      hold();
-      sync_frames(x);
-      let_go();
-      sync_frames(x);
-      const board first = reader.read(x.screenshot());
-      ASSERT_TRUE(board_known(first)) << board_text(first);
-      const board turned = with_turn(first, 1, 6);
-      x.move_pointer(650, 150);
-      x.button_down(1);
-      const bool turn_shown = wait_for_board(x, reader, turned, 10);
-      x.button_up(1);
-      ASSERT_TRUE(turn_shown) << board_text(first);
-      hold();
-      sync_frames(x);
-      const board again = reader.read(x.screenshot());
-      let_go();
-      if (std::floor(begin) == std::floor(wall_clock())) {
-         fitted = true;
-         EXPECT_EQ(board_text(again), board_text(first));
-      }
+// The game's clock, held at a second the test sets: frozen_clock, preloaded
+// into the game, reads it from a file.
+struct held_clock {
+   temp_dir dir;
+   std::string file = dir.file("second");
+
+   static constexpr long long first_second = 1000000000;
+
+   held_clock() { set_clock(first_second); }
+   void set_clock(long long second)
+   {
+      // Written beside and renamed, so the game never reads half a number.
+      write_file(file + ".new", std::to_string(second));
+      if (std::rename((file + ".new").c_str(), file.c_str()) != 0)
+         throw std::runtime_error("cannot set the clock in " + file);
    }
-   EXPECT_TRUE(fitted) << "never managed a round within one second";
+   std::vector<std::string> env() const
+   {
+      return { preloading(QUILDORN_FROZEN_CLOCK),
+               "QUILDORN_FROZEN_CLOCK_FILE=" + file };
+   }
+};
+
+// The clock comes first, so the game starts on it.
+class deal_on_held_clock : protected held_clock, public deal {
+protected:
+   deal_on_held_clock() : deal(held_clock::env()) {}
+};
+
+TEST_P(deal_on_held_clock, again_within_the_same_second_brings_back_the_layout)
+{
+   // The layout is a function of the clock's second alone: a deal in the
+   // second of the deal before it, the start-up deal too, brings back
+   // that layout and undoes the turns made since.
+   const board first = deal_once();
+   ASSERT_TRUE(board_known(first)) << board_text(first);
+   EXPECT_EQ(board_text(first), board_text(dealt));
+
+   auto &x = *s.client;
+   const board turned = with_turn(first, 1, 6);
+   x.move_pointer(650, 150);
+   x.button_down(1);
+   const bool turn_shown = wait_for_board(x, reader, turned, 10);
+   x.button_up(1);
+   ASSERT_TRUE(turn_shown) << board_text(first);
+   hold();
+   sync_frames(x);
+   const board again = reader.read(x.screenshot());
+   let_go();
+   EXPECT_EQ(board_text(again), board_text(first));
+
+   // Another second deals another layout, and the first second the first.
+   set_clock(first_second + 1);
+   const board other = deal_once();
+   EXPECT_TRUE(board_known(other)) << board_text(other);
+   EXPECT_NE(board_text(other), board_text(first));
+   set_clock(first_second);
+   EXPECT_EQ(board_text(deal_once()), board_text(first));
 }
 
-INSTANTIATE_TEST_SUITE_P(controls, deal,
-                         testing::Values(deal_control{ "space", true },
-                                         deal_control{ "middle", false }),
-                         [](const testing::TestParamInfo<deal_control> &info) {
-                            return std::string(info.param.name);
-                         });
+static std::string
+control_name(const testing::TestParamInfo<deal_control> &info)
+{
+   return info.param.name;
+}
+
+static const auto deal_controls = testing::Values(
+   deal_control{ "space", true }, deal_control{ "middle", false });
+INSTANTIATE_TEST_SUITE_P(controls, deal, deal_controls, control_name);
+INSTANTIATE_TEST_SUITE_P(controls, deal_on_held_clock, deal_controls,
+                         control_name);
