@@ -217,10 +217,39 @@ protected:
    }
 };
 
+// A board on screen and the wall-clock seconds between which its frame
+// made its deals.
 struct board_sample {
-   double start, end;  // wall-clock seconds around the screenshot
+   double after, before;
    board b;
 };
+
+// Presses F1, or lets it go, and takes the first screenshot showing the
+// change (the credit come or gone). The frame shown read its input after
+// the change, so it dealt after it, and before the screenshot's end.
+static board_sample sample_on_f1(x_client &x, const board_reader &reader,
+                                 bool &f1_down)
+{
+   static const text_mask credit = credit_text();
+   board_sample sample;
+   sample.after = wall_clock();
+   f1_down = !f1_down;
+   if (f1_down)
+      x.key_down("F1");
+   else
+      x.key_up("F1");
+   rgb_image shot;
+   const bool shown = wait_until([&] {
+      shot = x.screenshot();
+      sample.before = wall_clock();
+      const double presence = text_presence(shot, credit);
+      return f1_down ? presence > 0.9 : presence < 0.2;
+   }, 10);
+   if (!shown)
+      throw std::runtime_error("the credit did not follow F1");
+   sample.b = reader.read(shot);
+   return sample;
+}
 
 // The board without its top-left tile, which each frame draws before its
 // first deal, with the value the frame before it dealt last.
@@ -259,25 +288,23 @@ TEST_P(deal, held_deals_one_layout_per_clock_second)
    // from one second to another. Only the top-left tile may lag: a frame
    // draws it before its first deal, so the first frame of a new second
    // shows it from the second before and the other 47 from the new one.
-   // A frame on screen may be a little older than its screenshot: `late`
-   // allows for that. Screenshots are taken until both kinds of pairs
-   // have been seen, however slow the machine.
-   const double late = 0.3;
+   // A frame may stay on screen long after its deals on a busy machine,
+   // so each board is taken as F1 changes (the credit leaves the tiles
+   // alone), which bounds when its frame dealt. Boards are taken until
+   // both kinds of pairs have been seen, however slow the machine.
+   auto &x = *s.client;
    hold();
-   sync_frames(*s.client);
+   sync_frames(x);
+   bool f1_down = false;
    std::vector<board_sample> samples;
    int same_second = 0, later_second = 0;
    const double begin = wall_clock();
    while ((same_second < 5 || later_second < 5) && wall_clock() - begin < 60) {
-      board_sample b;
-      b.start = wall_clock();
-      const rgb_image shot = s.client->screenshot();
-      b.end = wall_clock();
-      b.b = reader.read(shot);
+      const board_sample b = sample_on_f1(x, reader, f1_down);
       if (!board_known(b.b))
          continue;
       for (const board_sample &a : samples) {
-         if (std::floor(a.start - late) == std::floor(b.end)) {
+         if (std::floor(a.after) == std::floor(b.before)) {
             same_second++;
             ASSERT_EQ(board_text(after_top_left(a.b)),
                       board_text(after_top_left(b.b)))
@@ -295,7 +322,7 @@ TEST_P(deal, held_deals_one_layout_per_clock_second)
                << "the top-left tile of a second's first frame is "
                << a.b[0] << ", not one the second before showed\n"
                << board_text(a.b) << "then\n" << board_text(b.b);
-         } else if (std::floor(a.end) < std::floor(b.start - late)) {
+         } else if (std::floor(a.before) < std::floor(b.after)) {
             later_second++;
             ASSERT_NE(board_text(after_top_left(a.b)),
                       board_text(after_top_left(b.b)))
@@ -304,6 +331,8 @@ TEST_P(deal, held_deals_one_layout_per_clock_second)
       }
       samples.push_back(b);
    }
+   if (f1_down)
+      x.key_up("F1");
    let_go();
    EXPECT_GE(same_second, 5);
    EXPECT_GE(later_second, 5);
