@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 class controls : public testing::Test, protected dealt_session {};
@@ -181,6 +185,8 @@ static void PrintTo(const deal_control &control, std::ostream *out)
 
 class deal : public testing::TestWithParam<deal_control> {
 protected:
+   explicit deal(const std::vector<std::string> &env = {}) : s({}, env) {}
+
    game_session s;
    board_reader reader{ s.picture() };
    board dealt = wait_for_stable_board(*s.client, reader, 20);
@@ -199,87 +205,207 @@ protected:
       else
          s.client->button_up(2);
    }
+   // Holds the control until the board has been dealt whole, lets it go
+   // and returns the board.
+   board deal_once()
+   {
+      hold();
+      sync_frames(*s.client);
+      let_go();
+      sync_frames(*s.client);
+      return reader.read(s.client->screenshot());
+   }
 };
 
+// A board on screen and the wall-clock seconds between which its frame
+// made its deals.
 struct board_sample {
-   double start, end;  // wall-clock seconds around the screenshot
+   double after, before;
    board b;
 };
+
+// Presses F1, or lets it go, and takes the first screenshot showing the
+// change (the credit come or gone). The frame shown read its input after
+// the change, so it dealt after it, and before the screenshot's end.
+static board_sample sample_on_f1(x_client &x, const board_reader &reader,
+                                 bool &f1_down)
+{
+   static const text_mask credit = credit_text();
+   board_sample sample;
+   sample.after = wall_clock();
+   f1_down = !f1_down;
+   if (f1_down)
+      x.key_down("F1");
+   else
+      x.key_up("F1");
+   rgb_image shot;
+   const bool shown = wait_until([&] {
+      shot = x.screenshot();
+      sample.before = wall_clock();
+      const double presence = text_presence(shot, credit);
+      return f1_down ? presence > 0.9 : presence < 0.2;
+   }, 10);
+   if (!shown)
+      throw std::runtime_error("the credit did not follow F1");
+   sample.b = reader.read(shot);
+   return sample;
+}
+
+// The board without its top-left tile, which each frame draws before its
+// first deal, with the value the frame before it dealt last.
+static board after_top_left(board b)
+{
+   b[0] = -1;
+   return b;
+}
+
+// The top-left tiles shown with the last layout seen before `last` whose
+// other 47 tiles differ from its own (an earlier second's layout); none if
+// no such layout was seen.
+static std::vector<int>
+earlier_layout_top_left(const std::vector<board_sample> &samples,
+                        const board_sample &last)
+{
+   std::vector<int> tiles;
+   board layout;
+   layout.fill(-1);
+   for (const board_sample &c : samples) {
+      if (&c == &last)
+         break;
+      if (after_top_left(c.b) == after_top_left(last.b))
+         continue;
+      if (after_top_left(c.b) != layout)
+         tiles.clear(), layout = after_top_left(c.b);
+      tiles.push_back(c.b[0]);
+   }
+   return tiles;
+}
 
 TEST_P(deal, held_deals_one_layout_per_clock_second)
 {
    // While held the control deals in every frame, seeded from the clock's
    // whole second: the board stands still within a second and changes
-   // from one second to another. A frame on screen may be a little older
-   // than its screenshot: `late` allows for that. Screenshots are taken
-   // until both kinds of pairs have been seen, however slow the machine.
-   const double late = 0.3;
+   // from one second to another. Only the top-left tile may lag: a frame
+   // draws it before its first deal, so the first frame of a new second
+   // shows it from the second before and the other 47 from the new one.
+   // A frame may stay on screen long after its deals on a busy machine,
+   // so each board is taken as F1 changes (the credit leaves the tiles
+   // alone), which bounds when its frame dealt. Boards are taken until
+   // both kinds of pairs have been seen, however slow the machine.
+   auto &x = *s.client;
    hold();
-   sync_frames(*s.client);
+   sync_frames(x);
+   bool f1_down = false;
    std::vector<board_sample> samples;
    int same_second = 0, later_second = 0;
    const double begin = wall_clock();
    while ((same_second < 5 || later_second < 5) && wall_clock() - begin < 60) {
-      board_sample b;
-      b.start = wall_clock();
-      const rgb_image shot = s.client->screenshot();
-      b.end = wall_clock();
-      b.b = reader.read(shot);
+      const board_sample b = sample_on_f1(x, reader, f1_down);
       if (!board_known(b.b))
          continue;
       for (const board_sample &a : samples) {
-         if (std::floor(a.start - late) == std::floor(b.end)) {
+         if (std::floor(a.after) == std::floor(b.before)) {
             same_second++;
-            ASSERT_EQ(board_text(a.b), board_text(b.b))
+            ASSERT_EQ(board_text(after_top_left(a.b)),
+                      board_text(after_top_left(b.b)))
                << "boards drawn within one second differ";
-         } else if (std::floor(a.end) < std::floor(b.start - late)) {
+            if (a.b[0] == b.b[0])
+               continue;
+            // The earlier one is the second's first frame: its top-left
+            // tile is one the layout before showed there, when we saw that
+            // layout at all. Any one of them, as the first may have been
+            // that layout's own first frame, lagging in its turn.
+            const std::vector<int> tiles = earlier_layout_top_left(samples, a);
+            ASSERT_TRUE(tiles.empty() ||
+                        std::find(tiles.begin(), tiles.end(), a.b[0]) !=
+                           tiles.end())
+               << "the top-left tile of a second's first frame is "
+               << a.b[0] << ", not one the second before showed\n"
+               << board_text(a.b) << "then\n" << board_text(b.b);
+         } else if (std::floor(a.before) < std::floor(b.after)) {
             later_second++;
-            ASSERT_NE(board_text(a.b), board_text(b.b))
+            ASSERT_NE(board_text(after_top_left(a.b)),
+                      board_text(after_top_left(b.b)))
                << "boards of different seconds are the same";
          }
       }
       samples.push_back(b);
    }
+   if (f1_down)
+      x.key_up("F1");
    let_go();
    EXPECT_GE(same_second, 5);
    EXPECT_GE(later_second, 5);
 }
 
-TEST_P(deal, again_within_the_same_second_brings_back_the_layout)
-{
-   // A turn made between two deals of one second is undone by the second
-   // deal. Tried until the whole round fits in one clock second.
-   auto &x = *s.client;
-   bool fitted = false;
-   for (int attempt = 0; attempt < 30 && !fitted; attempt++) {
-      const double begin = wall_clock();
-      hold();
-      sync_frames(x);
-      let_go();
-      sync_frames(x);
-      const board first = reader.read(x.screenshot());
-      ASSERT_TRUE(board_known(first)) << board_text(first);
-      const board turned = with_turn(first, 1, 6);
-      x.move_pointer(650, 150);
-      x.button_down(1);
-      const bool turn_shown = wait_for_board(x, reader, turned, 10);
-      x.button_up(1);
-      ASSERT_TRUE(turn_shown) << board_text(first);
-      hold();
-      sync_frames(x);
-      const board again = reader.read(x.screenshot());
-      let_go();
-      if (std::floor(begin) == std::floor(wall_clock())) {
-         fitted = true;
-         EXPECT_EQ(board_text(again), board_text(first));
-      }
+// The game's clock, held at a second the test sets: frozen_clock, preloaded
+// into the game, reads it from a file.
+struct held_clock {
+   temp_dir dir;
+   std::string file = dir.file("second");
+
+   static constexpr long long first_second = 1000000000;
+
+   held_clock() { set_clock(first_second); }
+   void set_clock(long long second)
+   {
+      // Written beside and renamed, so the game never reads half a number.
+      write_file(file + ".new", std::to_string(second));
+      if (std::rename((file + ".new").c_str(), file.c_str()) != 0)
+         throw std::runtime_error("cannot set the clock in " + file);
    }
-   EXPECT_TRUE(fitted) << "never managed a round within one second";
+   std::vector<std::string> env() const
+   {
+      return { preloading(QUILDORN_FROZEN_CLOCK),
+               "QUILDORN_FROZEN_CLOCK_FILE=" + file };
+   }
+};
+
+// The clock comes first, so the game starts on it.
+class deal_on_held_clock : protected held_clock, public deal {
+protected:
+   deal_on_held_clock() : deal(held_clock::env()) {}
+};
+
+TEST_P(deal_on_held_clock, again_within_the_same_second_brings_back_the_layout)
+{
+   // The layout is a function of the clock's second alone: a deal in the
+   // second of the deal before it, the start-up deal too, brings back
+   // that layout and undoes the turns made since.
+   const board first = deal_once();
+   ASSERT_TRUE(board_known(first)) << board_text(first);
+   EXPECT_EQ(board_text(first), board_text(dealt));
+
+   auto &x = *s.client;
+   const board turned = with_turn(first, 1, 6);
+   x.move_pointer(650, 150);
+   x.button_down(1);
+   const bool turn_shown = wait_for_board(x, reader, turned, 10);
+   x.button_up(1);
+   ASSERT_TRUE(turn_shown) << board_text(first);
+   hold();
+   sync_frames(x);
+   const board again = reader.read(x.screenshot());
+   let_go();
+   EXPECT_EQ(board_text(again), board_text(first));
+
+   // Another second deals another layout, and the first second the first.
+   set_clock(first_second + 1);
+   const board other = deal_once();
+   EXPECT_TRUE(board_known(other)) << board_text(other);
+   EXPECT_NE(board_text(other), board_text(first));
+   set_clock(first_second);
+   EXPECT_EQ(board_text(deal_once()), board_text(first));
 }
 
-INSTANTIATE_TEST_SUITE_P(controls, deal,
-                         testing::Values(deal_control{ "space", true },
-                                         deal_control{ "middle", false }),
-                         [](const testing::TestParamInfo<deal_control> &info) {
-                            return std::string(info.param.name);
-                         });
+static std::string
+control_name(const testing::TestParamInfo<deal_control> &info)
+{
+   return info.param.name;
+}
+
+static const auto deal_controls = testing::Values(
+   deal_control{ "space", true }, deal_control{ "middle", false });
+INSTANTIATE_TEST_SUITE_P(controls, deal, deal_controls, control_name);
+INSTANTIATE_TEST_SUITE_P(controls, deal_on_held_clock, deal_controls,
+                         control_name);
