@@ -2,8 +2,10 @@
 
 #include "loop_match.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
@@ -83,6 +85,49 @@ static size_t next_sound(const wave_sound &capture, size_t from, size_t to)
    return from;
 }
 
+// Whether the capture from frame `at` on (a few frames, up to `end`) is
+// the music from the loop frame `from` on.
+static bool goes_on_from(const wave_sound &capture, size_t at, size_t end,
+                         const std::vector<float> &loop, size_t from,
+                         double tolerance)
+{
+   const size_t loop_frames = loop.size() / 2;
+   const size_t last = std::min(end, at + 64);
+   for (; at < last; at++, from = (from + 1) % loop_frames)
+      for (int c = 0; c < 2; c++)
+         if (std::fabs(capture.at(at, c) - loop[2 * from + c]) > tolerance)
+            return false;
+   return true;
+}
+
+// The device_gap that explains a mismatch at capture frame `at`, where the
+// music's frame `due` (counted from its start, not wrapped) was due, or
+// none. The silence holding `at` reaches back to `floor` at most.
+static std::optional<device_gap> underrun_at(const wave_sound &capture,
+                                             size_t at, size_t floor,
+                                             size_t end, long due,
+                                             const std::vector<float> &loop,
+                                             double tolerance)
+{
+   size_t silent = at;
+   if (!sounding(capture, at))
+      while (silent > floor && !sounding(capture, silent - 1))
+         silent--;
+   const size_t resumed = next_sound(capture, at, end);
+   const long stopped = due - long(at - silent);
+   const size_t loop_frames = loop.size() / 2;
+   for (size_t buffers = 0; buffers <= voice_buffers; buffers++) {
+      // A replay that reaches before the music's first frame starts with
+      // the voice's silence, which cannot be told from the device's.
+      const long from =
+         std::max(stopped - long(buffers * voice_buffer_frames), 0L);
+      if (goes_on_from(capture, resumed, end, loop,
+                       size_t(from) % loop_frames, tolerance))
+         return device_gap{ silent, resumed - silent, size_t(stopped - from) };
+   }
+   return std::nullopt;
+}
+
 loop_match match_loop(const wave_sound &capture,
                       const std::vector<float> &loop, double tolerance_steps,
                       size_t gaps_allowed)
@@ -112,38 +157,34 @@ loop_match match_loop(const wave_sound &capture,
 
    const double tolerance = tolerance_steps * sixteen_bit_step;
    size_t i = size_t(std::max(match.start, 0L));
-   size_t position = size_t(long(i) - match.start) % loop_frames;
+   long due = long(i) - match.start;  // the music's frame due at i
    while (i < match.end) {
+      const size_t position = size_t(due) % loop_frames;
       double error = 0;
       for (int c = 0; c < 2; c++)
          error = std::max(error, double(std::fabs(capture.at(i, c) -
                                                   loop[2 * position + c])));
       if (error > tolerance) {
-         if (sounding(capture, i) || match.gaps.size() == gaps_allowed)
+         if (match.gaps.size() == gaps_allowed)
             break;
-         // Silence where music should be: the device's silence starts with
-         // the run of silent frames that holds this one, and the music
-         // takes up again after it at the position where it stopped.
          const size_t floor =
             match.gaps.empty() ? size_t(std::max(match.start, 0L))
                                : match.gaps.back().at + match.gaps.back().frames;
-         size_t silent = i;
-         while (silent > floor && !sounding(capture, silent - 1))
-            silent--;
-         const size_t resumed = next_sound(capture, i, match.end);
-         match.gaps.push_back({ silent, resumed - silent });
-         position = (position + loop_frames - (i - silent) % loop_frames) %
-                    loop_frames;
-         i = resumed;
+         const std::optional<device_gap> gap = underrun_at(
+            capture, i, floor, match.end, due, loop, tolerance);
+         if (!gap)
+            break;
+         match.gaps.push_back(*gap);
+         due -= long(i - gap->at) + long(gap->replayed);
+         i = gap->at + gap->frames;
          continue;
       }
       match.worst_error = std::max(match.worst_error, error / sixteen_bit_step);
-      if (++position == loop_frames)
-         position = 0;
+      due++;
       i++;
    }
    match.first_mismatch = i;
-   match.mismatch_position = position;
+   match.mismatch_position = size_t(due) % loop_frames;
    return match;
 }
 
@@ -151,7 +192,7 @@ double loop_match::loops_heard(size_t loop_frames) const
 {
    long heard = long(first_mismatch) - std::max(start, 0L);
    for (const device_gap &gap : gaps)
-      heard -= long(gap.frames);
+      heard -= long(gap.frames + gap.replayed);
    return heard > 0 ? double(heard) / loop_frames : 0.0;
 }
 
@@ -169,6 +210,7 @@ std::string describe(const loop_match &match, size_t loop_frames, int rate)
         << " steps; sound ends at frame " << match.end;
    for (const device_gap &gap : match.gaps)
       text << "; the device's silence at frame " << gap.at << " for "
-           << gap.frames << " frames";
+           << gap.frames << " frames, then " << gap.replayed
+           << " frames heard again";
    return text.str();
 }

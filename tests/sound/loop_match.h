@@ -20,11 +20,22 @@ constexpr double sixteen_bit_step = 1.0 / 32768.0;
 // so that a loop lasts whole frames.
 std::vector<float> expected_loop(const decoded_music &music, int output_rate);
 
-// A stretch of silence the output device put into the music when it ran
-// dry, after which the music went on exactly where it had stopped.
+// Allegro's OpenAL voice (16-bit stereo) keeps four buffers of 1024
+// frames queued on its source, refilling each from the mixer once played.
+constexpr size_t voice_buffer_frames = 1024;
+constexpr size_t voice_buffers = 4;
+
+// Where the output device ran dry and was started again. Allegro's driver
+// asks how many buffers were played, refills and requeues those, and only
+// then asks whether the source has stopped: buffers that finished in
+// between are still queued, and alSourcePlay on a stopped source starts
+// again at the head of its queue. So after the device's silence (whole
+// updates, none if the restart came in time) the last 0 to 4 buffers heard
+// are heard again, and then the music goes on where it stopped.
 struct device_gap {
-   size_t at = 0;      // capture frame of the first silent frame
-   size_t frames = 0;  // how long it lasted
+   size_t at = 0;        // capture frame where the music stopped
+   size_t frames = 0;    // silent frames before it sounded again
+   size_t replayed = 0;  // music frames heard again after the silence
 };
 
 // How a capture lines up with the looped music.
@@ -40,8 +51,8 @@ struct loop_match {
    std::vector<device_gap> gaps;   // underruns passed over, at most as many
                                    // as allowed
 
-   // Loops of music heard from start up to the first mismatch, gaps left
-   // out.
+   // Loops of music heard from start up to the first mismatch, gaps and
+   // replays left out.
    double loops_heard(size_t loop_frames) const;
 };
 
@@ -49,9 +60,11 @@ struct loop_match {
 // difference between the capture's first sounding frames and every
 // position in the loop), then compares the capture frame by frame with the
 // music looped from that start, allowing tolerance_steps 16-bit steps per
-// sample. Up to gaps_allowed times, a run of exact silence where music
-// should be is passed over if the music then goes on where it stopped: the
-// device's underruns, which the caller counts on its side.
+// sample. Up to gaps_allowed times (the device's underruns, which the
+// caller counts on its side), a break is passed over if it is such a
+// device_gap: exact silence or none, then the music from where it stopped
+// or from 1 to 4 whole voice buffers before (silence for what falls before
+// the music's first frame).
 loop_match match_loop(const wave_sound &capture,
                       const std::vector<float> &loop, double tolerance_steps,
                       size_t gaps_allowed = 0);

@@ -95,6 +95,28 @@ bool music_session::wait_for_sound(size_t frames, double timeout_s)
    }, timeout_s);
 }
 
+bool music_session::wait_for_music(const std::vector<float> &loop,
+                                   double tolerance_steps, double loops,
+                                   double timeout_s)
+{
+   const size_t loop_frames = loop.size() / 2;
+   bool enough = false;
+   wait_calmly([&] {
+      const wave_sound heard = capture_so_far(*this);
+      if (heard.channels != 2)
+         return false;
+      const loop_match match =
+         match_loop(heard, loop, tolerance_steps, device_underruns());
+      enough = match.loops_heard(loop_frames) >= loops;
+      // A mismatch with a tenth of a second of capture after it is no
+      // underrun still under way.
+      return enough || (match.heard && match.first_mismatch +
+                                          size_t(output_rate / 10) <
+                                       match.end);
+   }, timeout_s);
+   return enough;
+}
+
 bool music_session::wait_for_more_capture(size_t frames, double timeout_s)
 {
    const size_t now = capture_so_far(*this).frames();

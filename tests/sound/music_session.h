@@ -43,6 +43,13 @@ struct music_session {
    // Waits until the capture holds `frames` sounding frames; false after
    // timeout_s.
    bool wait_for_sound(size_t frames, double timeout_s);
+   // Waits until the capture holds `loops` loops of the music (loop, as
+   // expected_loop makes it), the device's silence and the buffers it
+   // played again left out; false after timeout_s, or at once when the
+   // capture has gone off the music.
+   bool wait_for_music(const std::vector<float> &loop,
+                       double tolerance_steps, double loops,
+                       double timeout_s);
    // Waits until the capture has grown by `frames` beyond its length now.
    bool wait_for_more_capture(size_t frames, double timeout_s);
    std::string play_log() const;

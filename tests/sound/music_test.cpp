@@ -6,7 +6,11 @@
 
 #include <X11/Xlib.h>
 
+#include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <iostream>
+#include <thread>
 
 #include "loop_match.h"
 #include "music_fixture.h"
@@ -77,7 +81,7 @@ TEST_P(music_playback, loops_from_its_first_frame_without_a_gap_in_both_channels
    const std::vector<float> loop = expected_loop(music, output_rate);
    const size_t loop_frames = loop.size() / 2;
 
-   ASSERT_TRUE(session.wait_for_sound(loop_frames * 5 / 2, 60))
+   EXPECT_TRUE(session.wait_for_music(loop, tolerance_steps, 2.5, 60))
       << "two and a half loops of music never came";
    ASSERT_EQ(session.finish(ending::escape), 0);
    expect_music_throughout(session, loop, 2.5);
@@ -91,6 +95,73 @@ const music_format formats[] = {
 
 INSTANTIATE_TEST_SUITE_P(music, music_playback, testing::ValuesIn(formats),
                          [](const testing::TestParamInfo<music_format> &info) {
+                            return std::string(info.param.name);
+                         });
+
+// A way to make the output device run dry while the music plays.
+struct starving {
+   const char *name;
+   std::vector<std::string> env;  // for the game
+   bool stop_the_game;            // SIGSTOP, then SIGCONT, now and then
+   bool replays_the_queue;        // a restart plays all four buffers again
+};
+
+void PrintTo(const starving &how, std::ostream *out)
+{
+   *out << how.name;
+}
+
+class music_underrun : public testing::TestWithParam<starving> {};
+
+// Underruns made on demand, so that the rule the music tests allow for
+// holds on any machine: the device's silence and the voice's queued
+// buffers heard again, then the music where it stopped.
+TEST_P(music_underrun, leaves_the_music_going_on_where_it_stopped)
+{
+   const starving how = GetParam();
+   decoded_music music;
+   music_session session([&](const std::string &path) {
+      music = put_test_music(path, 2, 44100);
+   }, audio_output::capture, how.env);
+   const std::vector<float> loop = expected_loop(music, output_rate);
+   const size_t loop_frames = loop.size() / 2;
+   ASSERT_TRUE(session.wait_for_sound(loop_frames / 4, 60));
+
+   // Longer than the voice's four buffers last (93 ms), each.
+   if (how.stop_the_game)
+      for (int ms : { 150, 200, 250, 300 }) {
+         kill(session.game->id(), SIGSTOP);
+         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+         kill(session.game->id(), SIGCONT);
+         session.wait_for_more_capture(output_rate / 4, 10);
+      }
+   EXPECT_TRUE(session.wait_for_music(loop, tolerance_steps, 2.5, 60));
+   ASSERT_EQ(session.finish(ending::escape), 0);
+   ASSERT_GE(session.device_underruns(), 1u) << "the device never ran dry";
+   expect_music_throughout(session, loop, 2.5);
+
+   if (how.replays_the_queue) {
+      const loop_match match = match_loop(session.capture(), loop,
+                                          tolerance_steps,
+                                          session.device_underruns());
+      EXPECT_TRUE(std::any_of(
+         match.gaps.begin(), match.gaps.end(), [](const device_gap &gap) {
+            return gap.replayed == voice_buffers * voice_buffer_frames;
+         }))
+         << "no restart played the voice's queue again: "
+         << describe(match, loop_frames, output_rate);
+   }
+}
+
+const starving starvings[] = {
+   { "game_stopped_and_continued", {}, true, false },
+   // Late after a refill: every queued buffer plays out before the voice
+   // thread finds its source stopped.
+   { "voice_thread_late", { "QUILDORN_SOUND_LATE_VOICE=200" }, false, true },
+};
+
+INSTANTIATE_TEST_SUITE_P(music, music_underrun, testing::ValuesIn(starvings),
+                         [](const testing::TestParamInfo<starving> &info) {
                             return std::string(info.param.name);
                          });
 
@@ -177,7 +248,7 @@ TEST(music, plays_on_without_a_break_while_the_player_uses_every_control)
    session.wait_for_more_capture(output_rate / 10, 10);
 
    // At least two seams, whatever time the controls took.
-   ASSERT_TRUE(session.wait_for_sound(loop_frames * 5 / 2, 60));
+   EXPECT_TRUE(session.wait_for_music(loop, tolerance_steps, 2.5, 60));
    ASSERT_TRUE(session.wait_for_more_capture(loop_frames / 4, 30));
    ASSERT_EQ(session.finish(ending::escape), 0);
    expect_music_throughout(session, loop, 2.5);

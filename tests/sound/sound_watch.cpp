@@ -1,17 +1,25 @@
 // Preloaded into the game (LD_PRELOAD) by the sound tests. It changes
-// nothing the game does; it wraps two calls and hands each on unchanged.
+// nothing the game does; it wraps three calls and hands each on unchanged.
 //
 // alSourcePlay: Allegro's OpenAL driver starts its source once, and again
 // each time the source has run dry because Allegro could not refill it in
 // time (a busy machine). Each call adds a line to the file named by
-// QUILDORN_SOUND_PLAY_LOG, so a test can tell such underruns, silence the
-// device put in, from a break in the music the game made.
+// QUILDORN_SOUND_PLAY_LOG, so a test can tell such underruns (the device's
+// silence, and buffers heard again) from a break in the music the game
+// made.
+//
+// alGetSourcei: with QUILDORN_SOUND_LATE_VOICE set to a number of
+// milliseconds, every 50th question for a source's state waits that long
+// first. Allegro's voice thread asks it after each refill (some 43 times a
+// second), so it is then late as on a starved machine, at a known point:
+// its source runs dry with every queued buffer played, on demand.
 //
 // al_destroy_display: on the first call it writes "destroying" in the
 // folder named by QUILDORN_SOUND_PAUSE_DIR and holds the game until the
 // test writes "go" beside it, so the test can look at the sound and the
 // window at the moment the window is about to go away.
 
+#include <AL/al.h>
 #include <allegro5/allegro.h>
 
 #include <chrono>
@@ -34,6 +42,18 @@ extern "C" void alSourcePlay(unsigned int source)
       }
    }
    real_play(source);
+}
+
+extern "C" void alGetSourcei(ALuint source, ALenum param, ALint *value)
+{
+   typedef void get_function(ALuint, ALenum, ALint *);
+   static auto *real_get =
+      reinterpret_cast<get_function *>(dlsym(RTLD_NEXT, "alGetSourcei"));
+   static int state_questions = 0;
+   const char *late = getenv("QUILDORN_SOUND_LATE_VOICE");
+   if (late && param == AL_SOURCE_STATE && ++state_questions % 50 == 0)
+      std::this_thread::sleep_for(std::chrono::milliseconds(atoi(late)));
+   real_get(source, param, value);
 }
 
 static void hold_until_told(const std::string &folder)
