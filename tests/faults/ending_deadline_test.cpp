@@ -9,6 +9,7 @@
 
 #include "audio_home.h"
 #include "harness.h"
+#include "media_damage.h"
 
 namespace {
 
@@ -36,8 +37,9 @@ TEST_P(ending_deadline, ends_with_its_status_though_the_audio_never_wakes)
    copy_media(dir.path());
    if (c.how == ending::failed_start_up) {
       // The font comes last of the media: the voice has long been playing.
-      const std::string font = dir.file("media/courbd.ttf");
-      write_file(font, read_file(font).substr(0, 64));
+      const media_fault cut_font = { "courbd.ttf", damage::first_64_bytes,
+                                     outcome::refuses, true };
+      damage_file(dir.file("media/courbd.ttf"), cut_font);
    }
    temp_dir markers;
    std::vector<std::string> env = make_audio_home(dir.file("home"), audio_output::capture).env;
