@@ -12,3 +12,11 @@ std::vector<std::string> game_lines(const std::string &stderr_text)
          lines.push_back(line);
    return lines;
 }
+
+std::string deadline_line(const std::string &stderr_text)
+{
+   for (const std::string &line : game_lines(stderr_text))
+      if (line.rfind("quildorn: the ending took longer than", 0) == 0)
+         return line;
+   return "";
+}

@@ -1,6 +1,8 @@
 // The two ways out: Escape and the window's close button, each ending the
-// game with status 0 and taking the window away.
+// game with status 0 and taking the window away, by itself: not through
+// the deadline that would end a shutdown that hung.
 
+#include "game_lines.h"
 #include "harness.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +32,7 @@ TEST_P(endings, end_with_status_0_and_the_window_gone)
    wait_for_stable_board(*s.client, reader, 20);
    end_game(s, GetParam());
    EXPECT_EQ(s.game->wait_for_exit(20), 0) << s.game->stderr_text();
+   EXPECT_EQ(deadline_line(s.game->stderr_text()), "");
    EXPECT_EQ(s.client->find_window("Quildorn"), 0ul);
 }
 
@@ -78,5 +81,6 @@ TEST(endings, escape_held_before_the_first_frame_ends_the_game_at_once)
    }, 30);
    client.key_up("Escape");
    EXPECT_EQ(game.wait_for_exit(10), 0);
+   EXPECT_EQ(deadline_line(game.stderr_text()), "");
    EXPECT_FALSE(board_seen);
 }

@@ -1,6 +1,7 @@
 // Every ending ends with its status, even when the library's audio
-// shutdown misses its wake-up and would wait for ever. missed_wakeup,
-// preloaded into the game, makes it miss every time.
+// shutdown misses its wake-up and would wait for ever, and the game says
+// that its deadline ended it. missed_wakeup, preloaded into the game,
+// makes it miss every time.
 
 #include <sys/stat.h>
 
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "audio_home.h"
+#include "game_lines.h"
 #include "harness.h"
 #include "media_damage.h"
 
@@ -65,8 +67,21 @@ TEST_P(ending_deadline, ends_with_its_status_though_the_audio_never_wakes)
    }
    EXPECT_TRUE(std::filesystem::exists(markers.file("dropped")))
       << "the voice thread's wake-up was never dropped";
+   EXPECT_TRUE(std::filesystem::exists(markers.file("waiting")))
+      << "the audio shutdown never began to wait";
    EXPECT_FALSE(std::filesystem::exists(markers.file("woken")))
       << "the audio shutdown was woken after all, so its deadline went untried";
+
+   // What the game said: for a failed start-up, the font it could not
+   // load; then, always, that the deadline ended it.
+   const std::vector<std::string> lines = game_lines(game.stderr_text());
+   std::vector<std::string> expected;
+   if (c.how == ending::failed_start_up)
+      expected.push_back("quildorn: cannot load media/courbd.ttf from the working directory " +
+                         std::filesystem::canonical(dir.path()).string());
+   expected.push_back("quildorn: the ending took longer than 10 s; ended it with status " +
+                      std::to_string(c.status));
+   EXPECT_EQ(lines, expected) << game.stderr_text();
 }
 
 INSTANTIATE_TEST_SUITE_P(

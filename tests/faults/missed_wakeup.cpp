@@ -11,7 +11,8 @@
 // in that same wait.
 //
 // With QUILDORN_MISSED_WAKEUP_DIR set, it writes "dropped" there when it
-// drops a wake-up and "woken" if a wait of the shutdown returns.
+// drops a wake-up, "waiting" when the shutdown begins to wait and "woken"
+// if a wait of the shutdown returns.
 
 #include <cstdio>
 #include <cstdlib>
@@ -60,7 +61,11 @@ extern "C" void al_wait_cond(void *cond, void *mutex)
    typedef void wait_function(void *, void *);
    static auto *real_wait =
       reinterpret_cast<wait_function *>(dlsym(RTLD_NEXT, "al_wait_cond"));
+   const bool shutdown_waits =
+      shutting_down && pthread_equal(pthread_self(), shutting_down_thread);
+   if (shutdown_waits)
+      mark("waiting");
    real_wait(cond, mutex);
-   if (shutting_down && pthread_equal(pthread_self(), shutting_down_thread))
+   if (shutdown_waits)
       mark("woken");
 }

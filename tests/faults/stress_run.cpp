@@ -1,7 +1,8 @@
 // The stress run (bench/stress.sh): every way the game can end, run many
 // times over, many games at once, on a machine kept busier than it has
-// cores. It counts how each run ended: with its status, with another, or
-// not at all (a hang, of which gdb writes every thread's stack). Figures,
+// cores. It counts how each run ended: with its status (and of those, how
+// many at the game's ending deadline), with another, or not at all (a
+// hang, of which gdb writes every thread's stack). Figures,
 // not a test: it fails only when a run did not end with its status.
 //
 //   quildorn_stress [--runs N] [--parallel P] [--hogs H] [--only TEXT]
@@ -29,6 +30,7 @@
 
 #include "audio_home.h"
 #include "child_process.h"
+#include "game_lines.h"
 #include "harness.h"
 #include "media_damage.h"
 
@@ -141,7 +143,11 @@ run_result run_once(const ending &e, int index, int run, xvfb_display &x,
                     std::to_string(run) + ".txt",
                  "status " + std::to_string(*status) + "\n" +
                     game.stderr_text());
-   return { index, *status == e.status ? "status" : "other", took };
+   // A run the deadline ended still ended with its status, but says so.
+   const char *outcome = *status != e.status ? "other"
+                         : deadline_line(game.stderr_text()).empty() ? "status"
+                                                                     : "deadline";
+   return { index, outcome, took };
 }
 
 // One worker's share of the runs, with an X server of its own; its
@@ -223,15 +229,16 @@ void print_table(const std::vector<ending> &endings,
       counts[r.ending_index][r.outcome]++;
       times[r.ending_index].push_back(r.seconds);
    }
-   printf("%-40s %6s %12s %7s %6s %8s %8s\n", "ending", "runs",
-          "its status", "other", "hangs", "median", "slowest");
+   printf("%-40s %6s %12s %9s %7s %6s %8s %8s\n", "ending", "runs",
+          "its status", "deadline", "other", "hangs", "median", "slowest");
    for (size_t i = 0; i < endings.size(); i++) {
       auto &c = counts[int(i)];
       const std::vector<double> &t = times[int(i)];
       if (t.empty())
          continue;
-      printf("%-40s %6zu %12d %7d %6d %7.2fs %7.2fs\n", endings[i].name.c_str(),
-             t.size(), c["status"], c["other"], c["hang"], median(t),
+      printf("%-40s %6zu %12d %9d %7d %6d %7.2fs %7.2fs\n",
+             endings[i].name.c_str(), t.size(), c["status"] + c["deadline"],
+             c["deadline"], c["other"], c["hang"], median(t),
              *std::max_element(t.begin(), t.end()));
    }
 }
@@ -296,7 +303,8 @@ int main(int argc, char **argv)
       print_table(endings, results);
       const long bad = std::count_if(results.begin(), results.end(),
                                      [](const run_result &r) {
-                                        return r.outcome != "status";
+                                        return r.outcome != "status" &&
+                                               r.outcome != "deadline";
                                      });
       printf("load average at the end: %s\n", load.c_str());
       const std::string where = bad ? " (stacks and stderr in " + o.out + ")" : "";
