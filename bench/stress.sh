@@ -26,8 +26,7 @@ while [ $# -gt 0 ]; do
   esac
 done
 
-scripts/install-deps.sh test
-command -v gdb > /dev/null || echo "no gdb: a hung run's stacks cannot be taken"
+scripts/install-deps.sh stress
 build=${QUILDORN_BUILD_DIR:-build}
 cmake -S . -B "$build" -DQUILDORN_TESTS=ON > /dev/null
 cmake --build "$build" -j"$(nproc)" --target quildorn quildorn_stress \
