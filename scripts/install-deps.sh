@@ -20,7 +20,7 @@ case "${1:-}" in
         libopenal1                                 # Allegro's OpenAL sound, the tests' audio device
         vorbis-tools                               # oggenc: the sound tests' music
         binutils-mingw-w64-x86-64                  # windres: the icon resource test
-        g++-mingw-w64-x86-64)                      # the Windows configure test
+        g++-mingw-w64-x86-64)                      # the Windows compile test
     fi
     if [ "${1:-}" = stress ]; then
       packages+=(gdb)                              # a hung run's stacks
