@@ -62,7 +62,7 @@ static const char picture_path[] = "media/obrazek.jpg";
 
 static bool load_images(game_handles &h)
 {
-   h.picture = load_jpeg_picture(picture_path);
+   h.picture = load_picture(picture_path);
    if (!h.picture) {
       report_file_failure(picture_path, "");
       return false;

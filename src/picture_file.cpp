@@ -1,5 +1,9 @@
 #include "picture_file.h"
 
+#include <cctype>
+#include <cstring>
+#include <string>
+
 // The real file, and whether the reader has read past its end.
 struct marked_file {
    ALLEGRO_FILE *file;
@@ -72,7 +76,7 @@ static const ALLEGRO_FILE_INTERFACE marked_interface = {
    marked_fsize,
 };
 
-ALLEGRO_BITMAP *load_jpeg_picture(const char *path)
+static ALLEGRO_BITMAP *load_guarded_jpeg(const char *path)
 {
    marked_file m = { al_fopen(path, "rb"), false };
    if (!m.file)
@@ -82,6 +86,7 @@ ALLEGRO_BITMAP *load_jpeg_picture(const char *path)
       al_fclose(m.file);
       return NULL;
    }
+   // Named, not identified: the library's JPEG reader reads it.
    ALLEGRO_BITMAP *picture = al_load_bitmap_f(f, ".jpg");
    al_fclose(f);
    if (picture && m.ran_out) {
@@ -89,4 +94,31 @@ ALLEGRO_BITMAP *load_jpeg_picture(const char *path)
       picture = NULL;
    }
    return picture;
+}
+
+// ".jpg" or ".jpeg" in any case, the names the library's JPEG reader
+// goes by.
+static bool jpeg_name(const char *extension)
+{
+   std::string lower(extension);
+   for (char &c : lower)
+      c = std::tolower(static_cast<unsigned char>(c));
+   return lower == ".jpg" || lower == ".jpeg";
+}
+
+// Whether al_load_bitmap would give the file to the JPEG reader: it goes
+// by the content, and by the name's extension when it knows no content.
+static bool read_as_jpeg(const char *path)
+{
+   const char *kind = al_identify_bitmap(path);
+   if (!kind)
+      kind = std::strrchr(path, '.');
+   return kind && jpeg_name(kind);
+}
+
+ALLEGRO_BITMAP *load_picture(const char *path)
+{
+   if (read_as_jpeg(path))
+      return load_guarded_jpeg(path);
+   return al_load_bitmap(path);
 }
