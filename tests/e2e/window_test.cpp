@@ -60,6 +60,38 @@ TEST(window, shows_the_picture_cut_into_48_tiles_each_turned_0_to_3_times)
       EXPECT_LT(text_presence(screen, leave_text()), 0.2);
 }
 
+// The picture is the player's to replace: one in another format the
+// library reads, saved under the picture's name, plays as it would under
+// its own name.
+class picture_format : public testing::TestWithParam<const char *> {};
+
+TEST_P(picture_format, saved_as_obrazek_jpg_plays)
+{
+   xvfb_display x;
+   temp_dir dir;
+   copy_media(dir.path());
+   const std::string own_name = dir.file(std::string("picture.") + GetParam());
+   write_noise_picture(own_name, board_width, board_height);
+   fs::copy_file(own_name, dir.file("media/obrazek.jpg"),
+                 fs::copy_options::overwrite_existing);
+   game_process game({ dir.path(), x.name() });
+   x_client client(x.name());
+   const unsigned long window = client.wait_for_window("Quildorn", 30);
+   client.move_pointer(790, 590);
+   client.focus(window);
+
+   board_reader reader(own_name);
+   EXPECT_TRUE(board_known(wait_for_stable_board(client, reader, 20)));
+   client.key_down("Escape");
+   EXPECT_EQ(game.wait_for_exit(20), 0) << game.stderr_text();
+   EXPECT_EQ(line_naming(game.stderr_text(), "obrazek.jpg"), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(window, picture_format, testing::Values("png", "bmp"),
+                         [](const testing::TestParamInfo<const char *> &info) {
+                            return std::string(info.param);
+                         });
+
 // A picture that is slow to decode holds the start-up grey on screen long
 // enough to look at it.
 TEST(window, is_plain_grey_from_its_first_showing_until_the_first_frame)
