@@ -27,6 +27,8 @@ enum class logged {
    a_restart_a_quarter_loop_before,
    its_restart_resumed_a_buffer_early,  // a silence longer than the stall
    its_restart_resumed_a_buffer_late,   // the music back before the restart
+   its_restart_dry_a_buffer_early,  // the music went on after it ran dry
+   its_restart_dry_a_buffer_late,   // the silence began before it ran dry
 };
 
 const char *const logged_names[] = {
@@ -38,6 +40,8 @@ const char *const logged_names[] = {
    "a_restart_a_quarter_loop_before",
    "its_restart_resumed_a_buffer_early",
    "its_restart_resumed_a_buffer_late",
+   "its_restart_dry_a_buffer_early",
+   "its_restart_dry_a_buffer_late",
 };
 
 struct capture_fault {
@@ -115,6 +119,10 @@ std::vector<device_restart> restarts_for(const capture_fault &fault,
       return { { at, at, end - buffer, end - buffer } };
    case logged::its_restart_resumed_a_buffer_late:
       return { { at, at, end + buffer, end + buffer } };
+   case logged::its_restart_dry_a_buffer_early:
+      return { { at - buffer, at - buffer, end, end } };
+   case logged::its_restart_dry_a_buffer_late:
+      return { { at + buffer, at + buffer, end, end } };
    }
    return {};
 }
@@ -183,13 +191,16 @@ const capture_fault faults[] = {
      false, 1024, buffer },
    { "replay_of_the_whole_queue_without_silence",
      logged::a_restart_a_buffer_later, false, 0, 4 * buffer },
-   // Silence that outlasts the restart logged where it began, or ends
-   // before it.
+   // Silence longer or shorter than the stall of the restart logged
+   // there: at either end, a buffer more or less.
    { "underrun", logged::its_restart_resumed_a_buffer_early, false, 4096 },
    { "replay_from_before_the_first_frame",
      logged::its_restart_resumed_a_buffer_early, false, 2048, 4 * buffer,
      1000.0 / 44100 },
    { "underrun", logged::its_restart_resumed_a_buffer_late, false, 4096 },
+   { "underrun", logged::its_restart_dry_a_buffer_early, false, 4096 },
+   { "underrun_replaying_a_buffer", logged::its_restart_dry_a_buffer_late,
+     false, 2048, buffer },
 };
 
 INSTANTIATE_TEST_SUITE_P(
