@@ -38,10 +38,13 @@ audio_home make_audio_home(const std::string &home, audio_output output)
       openal = "[general]\ndrivers = oss\n[oss]\ndevice = " + home +
                "/no-such-dsp\n";
    } else {
+      // Without its output limiter, whose 1 ms look-ahead holds every
+      // frame back by 44, the capture's frame k is the k-th frame the
+      // device mixed, which is how the sound tests place its underruns.
       drivers = "wave";
       audio.capture_path = home + "/out.wav";
-      openal = "[general]\ndrivers = wave\n[wave]\nfile = " +
-               audio.capture_path + "\n";
+      openal = "[general]\ndrivers = wave\noutput-limiter = false\n"
+               "[wave]\nfile = " + audio.capture_path + "\n";
    }
    write_text(home + "/.alsoftrc", openal);
 

@@ -42,7 +42,7 @@ TEST_P(music_at_the_end, stops_while_the_window_is_still_there)
    EXPECT_TRUE(session.client->viewable(session.window))
       << "the window went away before the music stopped";
    const loop_match match = match_loop(at_the_moment, loop, 1.5,
-                                       session.device_underruns());
+                                       session.device_restarts());
    EXPECT_EQ(match.first_mismatch, match.end)
       << "the music did not play right up to the end: "
       << describe(match, loop_frames, output_rate);

@@ -42,10 +42,10 @@ static bool sounding(const wave_sound &capture, size_t frame)
    return false;
 }
 
-size_t sounding_frames(const wave_sound &capture)
+size_t sounding_frames(const wave_sound &capture, size_t from)
 {
    size_t count = 0;
-   for (size_t i = 0; i < capture.frames(); i++)
+   for (size_t i = from; i < capture.frames(); i++)
       count += sounding(capture, i);
    return count;
 }
@@ -100,37 +100,70 @@ static bool goes_on_from(const wave_sound &capture, size_t at, size_t end,
    return true;
 }
 
-// The device_gap that explains a mismatch at capture frame `at`, where the
-// music's frame `due` (counted from its start, not wrapped) was due, or
-// none. The silence holding `at` reaches back to `floor` at most.
+// The device_gap at `restart` that explains a mismatch at capture frame
+// `at`, where the music's frame `due` (counted from its start, not wrapped)
+// was due, or none. The silence holding `at` reaches back to `floor` at
+// most.
 static std::optional<device_gap> underrun_at(const wave_sound &capture,
                                              size_t at, size_t floor,
                                              size_t end, long due,
                                              const std::vector<float> &loop,
-                                             double tolerance)
+                                             double tolerance,
+                                             const device_restart &restart)
 {
    size_t silent = at;
    if (!sounding(capture, at))
       while (silent > floor && !sounding(capture, silent - 1))
          silent--;
+   if (silent + restart_tolerance < restart.dry_from ||
+       silent > restart.dry_by + restart_tolerance)
+      return std::nullopt;
    const size_t resumed = next_sound(capture, at, end);
    const long stopped = due - long(at - silent);
    const size_t loop_frames = loop.size() / 2;
    for (size_t buffers = 0; buffers <= voice_buffers; buffers++) {
       // A replay that reaches before the music's first frame starts with
-      // the voice's silence, which cannot be told from the device's.
-      const long from =
-         std::max(stopped - long(buffers * voice_buffer_frames), 0L);
+      // the voice's silence, which cannot be told from the device's but
+      // does not count towards it.
+      const long replay = long(buffers * voice_buffer_frames);
+      const long from = std::max(stopped - replay, 0L);
+      const long device_silence =
+         long(resumed - silent) - (replay - (stopped - from));
+      if (device_silence < 0)
+         continue;
+      const size_t sounded = silent + size_t(device_silence);
+      if (sounded + restart_tolerance < restart.resumed_from ||
+          sounded > restart.resumed_by + restart_tolerance)
+         continue;
       if (goes_on_from(capture, resumed, end, loop,
                        size_t(from) % loop_frames, tolerance))
-         return device_gap{ silent, resumed - silent, size_t(stopped - from) };
+         return device_gap{ silent, resumed - silent, size_t(stopped - from),
+                            restart };
+   }
+   return std::nullopt;
+}
+
+// The gap at the first of restarts[next...] that explains a mismatch at
+// `at`, and moves next past it; or none.
+static std::optional<device_gap> gap_at_a_restart(
+   const wave_sound &capture, size_t at, size_t floor, size_t end, long due,
+   const std::vector<float> &loop, double tolerance,
+   const std::vector<device_restart> &restarts, size_t &next)
+{
+   for (size_t r = next; r < restarts.size(); r++) {
+      const std::optional<device_gap> gap = underrun_at(
+         capture, at, floor, end, due, loop, tolerance, restarts[r]);
+      if (gap) {
+         next = r + 1;
+         return gap;
+      }
    }
    return std::nullopt;
 }
 
 loop_match match_loop(const wave_sound &capture,
                       const std::vector<float> &loop, double tolerance_steps,
-                      size_t gaps_allowed)
+                      const std::vector<device_restart> &restarts)
 {
    if (capture.channels != 2)
       throw std::runtime_error("the capture is not stereo");
@@ -158,6 +191,7 @@ loop_match match_loop(const wave_sound &capture,
    const double tolerance = tolerance_steps * sixteen_bit_step;
    size_t i = size_t(std::max(match.start, 0L));
    long due = long(i) - match.start;  // the music's frame due at i
+   size_t first_unused = 0;  // of the restarts
    while (i < match.end) {
       const size_t position = size_t(due) % loop_frames;
       double error = 0;
@@ -165,13 +199,12 @@ loop_match match_loop(const wave_sound &capture,
          error = std::max(error, double(std::fabs(capture.at(i, c) -
                                                   loop[2 * position + c])));
       if (error > tolerance) {
-         if (match.gaps.size() == gaps_allowed)
-            break;
          const size_t floor =
             match.gaps.empty() ? size_t(std::max(match.start, 0L))
                                : match.gaps.back().at + match.gaps.back().frames;
-         const std::optional<device_gap> gap = underrun_at(
-            capture, i, floor, match.end, due, loop, tolerance);
+         const std::optional<device_gap> gap =
+            gap_at_a_restart(capture, i, floor, match.end, due, loop,
+                             tolerance, restarts, first_unused);
          if (!gap)
             break;
          match.gaps.push_back(*gap);
@@ -185,6 +218,8 @@ loop_match match_loop(const wave_sound &capture,
    }
    match.first_mismatch = i;
    match.mismatch_position = size_t(due) % loop_frames;
+   if (first_unused < restarts.size())
+      match.next_restart = restarts[first_unused];
    return match;
 }
 
@@ -194,6 +229,15 @@ double loop_match::loops_heard(size_t loop_frames) const
    for (const device_gap &gap : gaps)
       heard -= long(gap.frames + gap.replayed);
    return heard > 0 ? double(heard) / loop_frames : 0.0;
+}
+
+static std::string restart_text(const device_restart &restart)
+{
+   std::ostringstream text;
+   text << "restart logged dry from frame " << restart.dry_from << " to "
+        << restart.dry_by << ", resumed from " << restart.resumed_from
+        << " to " << restart.resumed_by;
+   return text.str();
 }
 
 std::string describe(const loop_match &match, size_t loop_frames, int rate)
@@ -211,6 +255,9 @@ std::string describe(const loop_match &match, size_t loop_frames, int rate)
    for (const device_gap &gap : match.gaps)
       text << "; the device's silence at frame " << gap.at << " for "
            << gap.frames << " frames, then " << gap.replayed
-           << " frames heard again";
+           << " frames heard again (" << restart_text(gap.restart) << ")";
+   if (match.next_restart)
+      text << "; the next restart left: "
+           << restart_text(*match.next_restart);
    return text.str();
 }

@@ -2,6 +2,7 @@
 #define QUILDORN_SOUND_LOOP_MATCH_H
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,26 @@ std::vector<float> expected_loop(const decoded_music &music, int output_rate);
 constexpr size_t voice_buffer_frames = 1024;
 constexpr size_t voice_buffers = 4;
 
+// A restart of the output device's source as sound_watch logged it, in
+// capture frames (the frames the device had mixed, which the capture holds
+// in order): the source ran dry within [dry_from, dry_by] and sounded
+// again within [resumed_from, resumed_by].
+struct device_restart {
+   size_t dry_from = 0;
+   size_t dry_by = 0;
+   size_t resumed_from = 0;
+   size_t resumed_by = 0;
+};
+
+// How far, in frames, a gap's silence may begin or end outside its
+// restart's spans. The logged frames are exact: in 199 gaps over 16 runs
+// of the sound tests, plain and sanitized, idle and beside eight busy
+// loops, each began within its dry span (all but one at dry_from) and
+// sounded again within its resumed span (all but one at resumed_from).
+// This only lets frames of the music that are themselves silent pass at
+// either edge (the test musics hold single ones, never two in a row).
+constexpr size_t restart_tolerance = 4;
+
 // Where the output device ran dry and was started again. Allegro's driver
 // asks how many buffers were played, refills and requeues those, and only
 // then asks whether the source has stopped: buffers that finished in
@@ -36,6 +57,7 @@ struct device_gap {
    size_t at = 0;        // capture frame where the music stopped
    size_t frames = 0;    // silent frames before it sounded again
    size_t replayed = 0;  // music frames heard again after the silence
+   device_restart restart;  // the logged restart it happened at
 };
 
 // How a capture lines up with the looped music.
@@ -48,8 +70,10 @@ struct loop_match {
    size_t mismatch_position = 0;  // the loop frame due there
    double worst_error = 0;   // largest difference up to it, in 16-bit steps
    size_t sound_before_start = 0;  // sounding frames ahead of start
-   std::vector<device_gap> gaps;   // underruns passed over, at most as many
-                                   // as allowed
+   std::vector<device_gap> gaps;   // underruns passed over, each at a
+                                   // restart of its own
+   std::optional<device_restart> next_restart;  // the first logged restart
+                                                // no gap was tied to
 
    // Loops of music heard from start up to the first mismatch, gaps and
    // replays left out.
@@ -60,19 +84,21 @@ struct loop_match {
 // difference between the capture's first sounding frames and every
 // position in the loop), then compares the capture frame by frame with the
 // music looped from that start, allowing tolerance_steps 16-bit steps per
-// sample. Up to gaps_allowed times (the device's underruns, which the
-// caller counts on its side), a break is passed over if it is such a
-// device_gap: exact silence or none, then the music from where it stopped
-// or from 1 to 4 whole voice buffers before (silence for what falls before
-// the music's first frame).
+// sample. A break is passed over if it is such a device_gap, tied to one
+// of the restarts (in the order logged, each once): its silence (exact,
+// or none) begins where the restart ran dry and ends where it resumed, so
+// it lasts no longer than the stall, and then comes the music from where
+// it stopped or from 1 to 4 whole voice buffers before (silence for what
+// falls before the music's first frame). A break anywhere else is a
+// mismatch.
 loop_match match_loop(const wave_sound &capture,
                       const std::vector<float> &loop, double tolerance_steps,
-                      size_t gaps_allowed = 0);
+                      const std::vector<device_restart> &restarts = {});
 
 // A line for a failure message: where the match ended and why.
 std::string describe(const loop_match &match, size_t loop_frames, int rate);
 
-// Frames of the capture that are not silent.
-size_t sounding_frames(const wave_sound &capture);
+// Frames of the capture from `from` on that are not silent.
+size_t sounding_frames(const wave_sound &capture, size_t from = 0);
 
 #endif

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -81,11 +82,23 @@ std::string music_session::play_log() const
    return audio.home + "/source-plays.txt";
 }
 
-size_t music_session::device_underruns() const
+std::vector<device_restart> music_session::device_restarts() const
 {
+   // "restart <dry from> <dry by> <resumed from> <resumed by>", whole
+   // lines only: the game may be writing the last.
    const std::string log = read_file(play_log());
-   const size_t plays = size_t(std::count(log.begin(), log.end(), '\n'));
-   return plays > 1 ? plays - 1 : 0;
+   std::istringstream lines(log.substr(0, log.rfind('\n') + 1));
+   std::vector<device_restart> restarts;
+   std::string line, word;
+   while (std::getline(lines, line)) {
+      std::istringstream fields(line);
+      device_restart restart;
+      if (fields >> word >> restart.dry_from >> restart.dry_by >>
+             restart.resumed_from >> restart.resumed_by &&
+          word == "restart")
+         restarts.push_back(restart);
+   }
+   return restarts;
 }
 
 bool music_session::wait_for_sound(size_t frames, double timeout_s)
@@ -102,17 +115,22 @@ bool music_session::wait_for_music(const std::vector<float> &loop,
    const size_t loop_frames = loop.size() / 2;
    bool enough = false;
    wait_calmly([&] {
+      // The log after the capture: it holds every restart before the
+      // capture's last frame.
       const wave_sound heard = capture_so_far(*this);
       if (heard.channels != 2)
          return false;
       const loop_match match =
-         match_loop(heard, loop, tolerance_steps, device_underruns());
+         match_loop(heard, loop, tolerance_steps, device_restarts());
       enough = match.loops_heard(loop_frames) >= loops;
-      // A mismatch with a tenth of a second of capture after it is no
-      // underrun still under way.
-      return enough || (match.heard && match.first_mismatch +
-                                          size_t(output_rate / 10) <
-                                       match.end);
+      // sound_watch logs a restart before Allegro queues anything more, so
+      // more sound after a mismatch than the voice's queue holds means the
+      // restart that could explain it would be in the log: the capture has
+      // gone off the music.
+      return enough ||
+             (match.heard &&
+              sounding_frames(heard, match.first_mismatch) >
+                 voice_buffers * voice_buffer_frames + restart_tolerance);
    }, timeout_s);
    return enough;
 }

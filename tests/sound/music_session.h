@@ -10,6 +10,7 @@
 
 #include "audio_home.h"
 #include "harness.h"
+#include "loop_match.h"
 #include "wave_file.h"
 
 // The output's rate: OpenAL Soft's default, which the capture runs at.
@@ -37,9 +38,10 @@ struct music_session {
 
    // The capture as far as it is written; no channels if there is none.
    wave_sound capture() const;
-   // Times the output device ran dry and was started again (see
-   // sound_watch.cpp): each put a stretch of silence into the capture.
-   size_t device_underruns() const;
+   // Where the output device ran dry and was started again, as
+   // sound_watch logged it so far: each may have put a stretch of silence
+   // into the capture, then buffers heard again.
+   std::vector<device_restart> device_restarts() const;
    // Waits until the capture holds `frames` sounding frames; false after
    // timeout_s.
    bool wait_for_sound(size_t frames, double timeout_s);

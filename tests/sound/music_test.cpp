@@ -48,7 +48,7 @@ void expect_music_throughout(const music_session &session,
    ASSERT_EQ(heard.channels, 2);
    const size_t loop_frames = loop.size() / 2;
    const loop_match match = match_loop(heard, loop, tolerance_steps,
-                                       session.device_underruns());
+                                       session.device_restarts());
    ASSERT_TRUE(match.heard) << "the capture is silent";
    const std::string how = describe(match, loop_frames, output_rate);
    EXPECT_GE(match.start, 0) << "the music did not start at its beginning: "
@@ -114,7 +114,8 @@ void PrintTo(const starving &how, std::ostream *out)
 class music_underrun : public testing::TestWithParam<starving> {};
 
 // Underruns made on demand, so that the rule the music tests allow for
-// holds on any machine: the device's silence and the voice's queued
+// holds on any machine: at each restart sound_watch logged, the device's
+// silence for as long as the source was dry and the voice's queued
 // buffers heard again, then the music where it stopped.
 TEST_P(music_underrun, leaves_the_music_going_on_where_it_stopped)
 {
@@ -137,13 +138,14 @@ TEST_P(music_underrun, leaves_the_music_going_on_where_it_stopped)
       }
    EXPECT_TRUE(session.wait_for_music(loop, tolerance_steps, 2.5, 60));
    ASSERT_EQ(session.finish(ending::escape), 0);
-   ASSERT_GE(session.device_underruns(), 1u) << "the device never ran dry";
+   ASSERT_GE(session.device_restarts().size(), 1u)
+      << "the device never ran dry";
    expect_music_throughout(session, loop, 2.5);
 
    if (how.replays_the_queue) {
       const loop_match match = match_loop(session.capture(), loop,
                                           tolerance_steps,
-                                          session.device_underruns());
+                                          session.device_restarts());
       EXPECT_TRUE(std::any_of(
          match.gaps.begin(), match.gaps.end(), [](const device_gap &gap) {
             return gap.replayed == voice_buffers * voice_buffer_frames;
