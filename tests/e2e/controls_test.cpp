@@ -380,12 +380,7 @@ TEST_P(deal_on_held_clock, again_within_the_same_second_brings_back_the_layout)
    EXPECT_EQ(board_text(first), board_text(dealt));
 
    auto &x = *s.client;
-   const board turned = with_turn(first, 1, 6);
-   x.move_pointer(650, 150);
-   x.button_down(1);
-   const bool turn_shown = wait_for_board(x, reader, turned, 10);
-   x.button_up(1);
-   ASSERT_TRUE(turn_shown) << board_text(first);
+   click_expecting(x, reader, 650, 150, with_turn(first, 1, 6));
    hold();
    sync_frames(x);
    const board again = reader.read(x.screenshot());
