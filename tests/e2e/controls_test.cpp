@@ -226,9 +226,12 @@ struct board_sample {
    board b;
 };
 
-// Presses F1, or lets it go, and takes the first screenshot showing the
-// change (the credit come or gone). The frame shown read its input after
-// the change, so it dealt after it, and before the screenshot's end.
+// Presses F1, or lets it go, waits until the screen shows the change (the
+// credit come or gone) and takes the board. The frame showing the change,
+// and any after it, read its input after the change, so it dealt after it,
+// and before the board's screenshot ended. The wait reads only the rows
+// down to the credit, to keep a sample short on a slow machine: two of
+// them must fit in one second.
 static board_sample sample_on_f1(x_client &x, const board_reader &reader,
                                  bool &f1_down)
 {
@@ -240,15 +243,16 @@ static board_sample sample_on_f1(x_client &x, const board_reader &reader,
       x.key_down("F1");
    else
       x.key_up("F1");
-   rgb_image shot;
    const bool shown = wait_until([&] {
-      shot = x.screenshot();
-      sample.before = game_clock();
-      const double presence = text_presence(shot, credit);
+      const rgb_image top =
+         x.screenshot(0, 0, board_width, credit.y0 + credit.height);
+      const double presence = text_presence(top, credit);
       return f1_down ? presence > 0.9 : presence < 0.2;
    }, 10);
    if (!shown)
       throw std::runtime_error("the credit did not follow F1");
+   const rgb_image shot = x.screenshot();
+   sample.before = game_clock();
    sample.b = reader.read(shot);
    return sample;
 }
