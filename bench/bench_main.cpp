@@ -55,13 +55,38 @@ static resident_split read_split(pid_t pid)
    return split;
 }
 
-struct round_figures {
-   double game_frame_ms = 0, bare_frame_ms = 0;
-   double game_start_ms = 0, floor_start_ms = 0;
-   double game_rss_kib = 0, bare_rss_kib = 0;
-   resident_split game_split, bare_split;  // just before the end of play
-   size_t game_frames = 0, bare_frames = 0;
+// One program's play: its frames, its start-up and its memory.
+struct play_figures {
+   double frame_ms = 0, start_ms = 0, rss_kib = 0;
+   resident_split split;  // just before the end of play
+   size_t frames = 0;
 };
+
+struct round_figures {
+   play_figures game, bare;
+   double floor_start_ms = 0;
+};
+
+// The game and the bare loop are played alike; they differ in the flip
+// that is their first frame of play (the game's first is its grey
+// start-up frame) and in how they are stopped.
+struct played_program {
+   const char *name;   // its scratch files' names
+   const char *title;  // for failures
+   std::string path;
+   size_t first_frame;
+   bool ends_on_escape;  // or else on SIGTERM
+};
+
+static played_program game_program(const bench_options &o)
+{
+   return { "game", "the game", o.game, 1, true };
+}
+
+static played_program bare_program(const bench_options &o)
+{
+   return { "bare", "the bare loop", o.bare, 0, false };
+}
 
 static bool parse_options(int argc, char **argv, bench_options &o)
 {
@@ -96,57 +121,42 @@ static bool fail(const char *what, const measured_run &run)
    return false;
 }
 
-// The game: wait for its first game frame (the second flip: the first is
-// its grey start-up frame), put the pointer over the board, let it play,
-// then Escape.
-static bool measure_game(const bench_options &o, x_session &x,
-                         const std::vector<std::string> &env, round_figures &f)
+static void stop_playing(const played_program &p, x_session &x, pid_t pid)
 {
-   measured_run run;
-   const std::string log = o.scratch + "/game.flips";
-   if (!start_measured(run, o.game, o.work_dir, o.shim, env, log,
-                       o.scratch + "/game.out"))
-      return fail("cannot start the game", run);
-   if (!wait_for_flips(run, 2, 60)) {
-      finish_measured(run, 0);
-      return fail("the game showed no frame", run);
-   }
-   move_pointer(x, 420, 330);
-   sleep_s(o.warmup_s + o.measure_s);
-   f.game_split = read_split(run.pid);
-   tap_escape(x);
-   if (!finish_measured(run, 20) || run.exit_status != 0)
-      return fail("the game did not end cleanly on Escape", run);
-   const std::vector<int64_t> flips = read_flips(log);
-   f.game_start_ms = ms_to_flip(flips, 1, run.start_ns);
-   f.game_frame_ms = mean_frame_ms(flips, 1, o.warmup_s, &f.game_frames);
-   f.game_rss_kib = run.peak_rss_kib;
-   return f.game_frame_ms > 0;
+   if (p.ends_on_escape)
+      tap_escape(x);
+   else
+      kill(pid, SIGTERM);
 }
 
-static bool measure_bare_loop(const bench_options &o, x_session &x,
-                              const std::vector<std::string> &env,
-                              round_figures &f)
+// Waits for the program's first frame of play, puts the pointer over the
+// board, lets it play, then stops it.
+static bool measure_play(const bench_options &o, x_session &x,
+                         const std::vector<std::string> &env,
+                         const played_program &p, play_figures &f)
 {
    measured_run run;
-   const std::string log = o.scratch + "/bare.flips";
-   if (!start_measured(run, o.bare, o.work_dir, o.shim, env, log,
-                       o.scratch + "/bare.out"))
-      return fail("cannot start the bare loop", run);
-   if (!wait_for_flips(run, 1, 60)) {
+   const std::string title = p.title;
+   const std::string log = o.scratch + "/" + p.name + ".flips";
+   if (!start_measured(run, p.path, o.work_dir, o.shim, env, log,
+                       o.scratch + "/" + p.name + ".out"))
+      return fail(("cannot start " + title).c_str(), run);
+   if (!wait_for_flips(run, p.first_frame + 1, 60)) {
       finish_measured(run, 0);
-      return fail("the bare loop showed no frame", run);
+      return fail((title + " showed no frame").c_str(), run);
    }
    move_pointer(x, 420, 330);
    sleep_s(o.warmup_s + o.measure_s);
-   f.bare_split = read_split(run.pid);
-   kill(run.pid, SIGTERM);
+   f.split = read_split(run.pid);
+   stop_playing(p, x, run.pid);
    if (!finish_measured(run, 20) || run.exit_status != 0)
-      return fail("the bare loop did not end cleanly", run);
+      return fail((title + " did not end cleanly" +
+                   (p.ends_on_escape ? " on Escape" : "")).c_str(), run);
    const std::vector<int64_t> flips = read_flips(log);
-   f.bare_frame_ms = mean_frame_ms(flips, 0, o.warmup_s, &f.bare_frames);
-   f.bare_rss_kib = run.peak_rss_kib;
-   return f.bare_frame_ms > 0;
+   f.start_ms = ms_to_flip(flips, p.first_frame, run.start_ns);
+   f.frame_ms = mean_frame_ms(flips, p.first_frame, o.warmup_s, &f.frames);
+   f.rss_kib = run.peak_rss_kib;
+   return f.frame_ms > 0;
 }
 
 // The start-up floor also reports the decoded sizes of the music and the
@@ -179,14 +189,14 @@ static bool measure_startup_floor(const bench_options &o,
 typedef std::map<std::string, std::pair<long, long long>> call_totals;
 
 static bool clock_calls(const bench_options &o, x_session &x,
-                        std::vector<std::string> env, const std::string &program,
-                        bool is_game, call_totals &totals)
+                        std::vector<std::string> env, const played_program &p,
+                        call_totals &totals)
 {
-   const std::string name = is_game ? "game" : "bare";
+   const std::string name = p.name;
    const std::string path = o.scratch + "/" + name + ".calls";
    env.push_back("QUILDORN_CALL_CLOCK=" + path);
    measured_run run;
-   if (!start_measured(run, program, o.work_dir, o.shim + " " + o.call_clock, env,
+   if (!start_measured(run, p.path, o.work_dir, o.shim + " " + o.call_clock, env,
                        o.scratch + "/" + name + "-calls.flips",
                        o.scratch + "/" + name + "-calls.out"))
       return fail("cannot start a profiled run", run);
@@ -196,10 +206,7 @@ static bool clock_calls(const bench_options &o, x_session &x,
    }
    move_pointer(x, 420, 330);
    sleep_s(o.warmup_s + o.measure_s);
-   if (is_game)
-      tap_escape(x);
-   else
-      kill(run.pid, SIGTERM);
+   stop_playing(p, x, run.pid);
    if (!finish_measured(run, 20) || run.exit_status != 0)
       return fail("a profiled run did not end cleanly", run);
    std::ifstream in(path);
@@ -251,14 +258,14 @@ static void print_table(const bench_options &o, const std::vector<round_figures>
    std::vector<double> gf, bf, gs, fs, gr, br;
    size_t game_frames = 0, bare_frames = 0;
    for (const round_figures &r : rounds) {
-      gf.push_back(r.game_frame_ms);
-      bf.push_back(r.bare_frame_ms);
-      gs.push_back(r.game_start_ms);
+      gf.push_back(r.game.frame_ms);
+      bf.push_back(r.bare.frame_ms);
+      gs.push_back(r.game.start_ms);
       fs.push_back(r.floor_start_ms);
-      gr.push_back(r.game_rss_kib / 1024);
-      br.push_back(r.bare_rss_kib / 1024);
-      game_frames += r.game_frames;
-      bare_frames += r.bare_frames;
+      gr.push_back(r.game.rss_kib / 1024);
+      br.push_back(r.bare.rss_kib / 1024);
+      game_frames += r.game.frames;
+      bare_frames += r.bare.frames;
    }
    const double game_frame = median(gf), bare_frame = median(bf);
    const double game_start = median(gs), floor_start = median(fs);
@@ -284,7 +291,7 @@ static void print_table(const bench_options &o, const std::vector<round_figures>
    printf("\nmemory floor = library baseline %.1f MiB (the bare loop's peak)"
           " + decoded music %.1f MiB + picture %.1f MiB\n",
           base_mib, music_mib, picture_mib);
-   const resident_split &g = rounds.back().game_split, &b = rounds.back().bare_split;
+   const resident_split &g = rounds.back().game.split, &b = rounds.back().bare.split;
    printf("resident in play (last round), MiB: game %.1f anonymous + %.1f "
           "file-backed + %.1f shared; bare loop %.1f + %.1f + %.1f\n",
           g.anon_kib / 1024.0, g.file_kib / 1024.0, g.shmem_kib / 1024.0,
@@ -292,9 +299,9 @@ static void print_table(const bench_options &o, const std::vector<round_figures>
    printf("per round (ms, ms, ms, ms, MiB, MiB): game frame, bare frame, "
           "game start-up, floor start-up, game peak, baseline peak\n");
    for (const round_figures &r : rounds)
-      printf("  %.3f %.3f %.0f %.0f %.1f %.1f\n", r.game_frame_ms,
-             r.bare_frame_ms, r.game_start_ms, r.floor_start_ms,
-             r.game_rss_kib / 1024, r.bare_rss_kib / 1024);
+      printf("  %.3f %.3f %.0f %.0f %.1f %.1f\n", r.game.frame_ms,
+             r.bare.frame_ms, r.game.start_ms, r.floor_start_ms,
+             r.game.rss_kib / 1024, r.bare.rss_kib / 1024);
 }
 
 int main(int argc, char **argv)
@@ -324,7 +331,8 @@ int main(int argc, char **argv)
    bool ok = true;
    for (int k = 0; k < o.rounds && ok; k++) {
       round_figures f;
-      ok = measure_game(o, x, env, f) && measure_bare_loop(o, x, env, f) &&
+      ok = measure_play(o, x, env, game_program(o), f.game) &&
+           measure_play(o, x, env, bare_program(o), f.bare) &&
            measure_startup_floor(o, env, f, music_bytes, picture_bytes);
       if (ok) {
          rounds.push_back(f);
@@ -333,8 +341,8 @@ int main(int argc, char **argv)
    }
    call_totals game_calls, bare_calls;
    if (ok && !o.call_clock.empty())
-      ok = clock_calls(o, x, env, o.game, true, game_calls) &&
-           clock_calls(o, x, env, o.bare, false, bare_calls);
+      ok = clock_calls(o, x, env, game_program(o), game_calls) &&
+           clock_calls(o, x, env, bare_program(o), bare_calls);
    stop_x_session(x);
    if (!ok) {
       fprintf(stderr, "bench: measurement failed; the programs' output is in %s\n",

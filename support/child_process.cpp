@@ -64,7 +64,7 @@ std::optional<int> reap(pid_t pid, double timeout_s)
       if (got == pid)
          return status;
       if (got < 0)
-         return 0;
+         return lost_child;
       if (std::chrono::steady_clock::now() >= give_up)
          return std::nullopt;
       std::this_thread::sleep_for(std::chrono::milliseconds(2));

@@ -25,7 +25,13 @@ std::vector<std::string> environment_with(const std::vector<std::string> &extra)
 // std::runtime_error if fork fails.
 pid_t fork_child();
 
-// Waits for the child for at most timeout_s; its wait status if it ended.
+// What reap gives for a child it cannot wait for (not a child of ours, or
+// reaped already elsewhere): its end is unknown. No wait status is
+// negative, so no end of a child gives this one.
+constexpr int lost_child = -1;
+
+// Waits for the child for at most timeout_s; its wait status if it ended,
+// lost_child if it cannot be waited for.
 std::optional<int> reap(pid_t pid, double timeout_s);
 
 #endif

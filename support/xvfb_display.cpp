@@ -68,6 +68,8 @@ xvfb_display::~xvfb_display()
    if (pid <= 0)
       return;
    kill(pid, SIGTERM);
+   // A lost Xvfb (reaped elsewhere) gets no SIGKILL: its process number
+   // may be another program's by now.
    if (!reap(pid, 5)) {
       kill(pid, SIGKILL);
       reap(pid, 5);

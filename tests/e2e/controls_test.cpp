@@ -6,9 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -167,10 +166,13 @@ TEST_F(controls, f1_held_shows_the_credit_centred_in_pale_cyan)
 
 // ---- Dealing again -------------------------------------------------------
 
-static double wall_clock()
+// The second of the clock the game seeds its deal from: time(). Not
+// system_clock: time() reads the kernel's coarse clock, which for up to a
+// tick after a second begins still gives the second before, and a frame
+// dealt then has that second's layout.
+static long long game_clock()
 {
-   using namespace std::chrono;
-   return duration<double>(system_clock::now().time_since_epoch()).count();
+   return (long long)time(nullptr);
 }
 
 struct deal_control {
@@ -217,36 +219,40 @@ protected:
    }
 };
 
-// A board on screen and the wall-clock seconds between which its frame
+// A board on screen and the game clock's seconds between which its frame
 // made its deals.
 struct board_sample {
-   double after, before;
+   long long after, before;
    board b;
 };
 
-// Presses F1, or lets it go, and takes the first screenshot showing the
-// change (the credit come or gone). The frame shown read its input after
-// the change, so it dealt after it, and before the screenshot's end.
+// Presses F1, or lets it go, waits until the screen shows the change (the
+// credit come or gone) and takes the board. The frame showing the change,
+// and any after it, read its input after the change, so it dealt after it,
+// and before the board's screenshot ended. The wait reads only the rows
+// down to the credit, to keep a sample short on a slow machine: two of
+// them must fit in one second.
 static board_sample sample_on_f1(x_client &x, const board_reader &reader,
                                  bool &f1_down)
 {
    static const text_mask credit = credit_text();
    board_sample sample;
-   sample.after = wall_clock();
+   sample.after = game_clock();
    f1_down = !f1_down;
    if (f1_down)
       x.key_down("F1");
    else
       x.key_up("F1");
-   rgb_image shot;
    const bool shown = wait_until([&] {
-      shot = x.screenshot();
-      sample.before = wall_clock();
-      const double presence = text_presence(shot, credit);
+      const rgb_image top =
+         x.screenshot(0, 0, board_width, credit.y0 + credit.height);
+      const double presence = text_presence(top, credit);
       return f1_down ? presence > 0.9 : presence < 0.2;
    }, 10);
    if (!shown)
       throw std::runtime_error("the credit did not follow F1");
+   const rgb_image shot = x.screenshot();
+   sample.before = game_clock();
    sample.b = reader.read(shot);
    return sample;
 }
@@ -290,21 +296,22 @@ TEST_P(deal, held_deals_one_layout_per_clock_second)
    // shows it from the second before and the other 47 from the new one.
    // A frame may stay on screen long after its deals on a busy machine,
    // so each board is taken as F1 changes (the credit leaves the tiles
-   // alone), which bounds when its frame dealt. Boards are taken until
-   // both kinds of pairs have been seen, however slow the machine.
+   // alone), which bounds, on the game's own clock, when its frame dealt.
+   // Boards are taken until both kinds of pairs have been seen, however
+   // slow the machine.
    auto &x = *s.client;
    hold();
    sync_frames(x);
    bool f1_down = false;
    std::vector<board_sample> samples;
    int same_second = 0, later_second = 0;
-   const double begin = wall_clock();
-   while ((same_second < 5 || later_second < 5) && wall_clock() - begin < 60) {
+   const long long begin = game_clock();
+   while ((same_second < 5 || later_second < 5) && game_clock() - begin < 60) {
       const board_sample b = sample_on_f1(x, reader, f1_down);
       if (!board_known(b.b))
          continue;
       for (const board_sample &a : samples) {
-         if (std::floor(a.after) == std::floor(b.before)) {
+         if (a.after == b.before) {
             same_second++;
             ASSERT_EQ(board_text(after_top_left(a.b)),
                       board_text(after_top_left(b.b)))
@@ -322,7 +329,7 @@ TEST_P(deal, held_deals_one_layout_per_clock_second)
                << "the top-left tile of a second's first frame is "
                << a.b[0] << ", not one the second before showed\n"
                << board_text(a.b) << "then\n" << board_text(b.b);
-         } else if (std::floor(a.before) < std::floor(b.after)) {
+         } else if (a.before < b.after) {
             later_second++;
             ASSERT_NE(board_text(after_top_left(a.b)),
                       board_text(after_top_left(b.b)))
@@ -377,12 +384,7 @@ TEST_P(deal_on_held_clock, again_within_the_same_second_brings_back_the_layout)
    EXPECT_EQ(board_text(first), board_text(dealt));
 
    auto &x = *s.client;
-   const board turned = with_turn(first, 1, 6);
-   x.move_pointer(650, 150);
-   x.button_down(1);
-   const bool turn_shown = wait_for_board(x, reader, turned, 10);
-   x.button_up(1);
-   ASSERT_TRUE(turn_shown) << board_text(first);
+   click_expecting(x, reader, 650, 150, with_turn(first, 1, 6));
    hold();
    sync_frames(x);
    const board again = reader.read(x.screenshot());

@@ -162,10 +162,11 @@ std::optional<int> game_process::wait_for_exit(double timeout_s)
 {
    if (!status && pid > 0) {
       const std::optional<int> raw = reap(pid, timeout_s);
-      if (raw) {
+      if (raw == lost_child)
+         status = lost_child;
+      else if (raw)
          status = WIFEXITED(*raw) ? WEXITSTATUS(*raw)
                                   : 128 + (WIFSIGNALED(*raw) ? WTERMSIG(*raw) : 0);
-      }
    }
    return status;
 }

@@ -89,7 +89,8 @@ public:
    game_process &operator=(const game_process &) = delete;
 
    // The exit code once the game has ended (128 + the signal if a signal
-   // ended it), or nothing if it still runs after timeout_s seconds.
+   // ended it), or nothing if it still runs after timeout_s seconds;
+   // lost_child (-1) if its end cannot be known (see reap).
    std::optional<int> wait_for_exit(double timeout_s);
    bool running();
    void kill_now();

@@ -2,7 +2,12 @@
 
 #include "harness.h"
 
+#include "child_process.h"
+
 #include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 // A screen made from the picture with each tile turned as b says.
 static rgb_image turned_screen(const board_reader &reader, const board &b)
@@ -86,4 +91,20 @@ TEST(harness, game_process_reports_exit_code_and_output)
    // /bin/sh with no input ends at once with status 0.
    EXPECT_EQ(game.wait_for_exit(10), 0);
    EXPECT_EQ(game.stderr_text(), "");
+}
+
+TEST(harness, a_child_that_cannot_be_waited_for_does_not_read_as_a_clean_exit)
+{
+   // Reaped already by someone else in the process: the status it had is
+   // not ours to know.
+   temp_dir dir;
+   game_process game({ dir.path(), ":0", {}, "/bin/sh" });
+   int status = -1;
+   ASSERT_EQ(waitpid(game.id(), &status, 0), game.id());
+   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+   EXPECT_EQ(game.wait_for_exit(10), lost_child);
+   EXPECT_FALSE(game.running());
+
+   // Never a child of ours at all.
+   EXPECT_EQ(reap(getppid(), 10), lost_child);
 }

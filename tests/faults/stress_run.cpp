@@ -283,9 +283,11 @@ int main(int argc, char **argv)
       }
       bool workers_ok = true;
       for (pid_t pid : workers) {
+         // A worker that cannot be waited for has not ended well.
          int status = 0;
-         waitpid(pid, &status, 0);
-         workers_ok = workers_ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+         const bool reaped = waitpid(pid, &status, 0) == pid;
+         workers_ok = workers_ok && reaped && WIFEXITED(status) &&
+                      WEXITSTATUS(status) == 0;
       }
       const std::string load = load_average();
       for (pid_t pid : hogs) {
