@@ -36,6 +36,9 @@ for i in "${!args[@]}"; do [ "${args[$i]}" = MISSED ] && args[$i]=$shim; done
 
 out=$(mktemp -d /tmp/quildorn-stress.XXXXXX)
 "$build/tests/quildorn_stress" --out "$out" ${args[@]+"${args[@]}"} && status=0 || status=$?
-# Keep the folder only when it holds what went wrong.
-[ "$status" -eq 0 ] && rm -rf "$out"
+# Keep the folder only when it holds what went wrong, or the stacks of an
+# ending that was slow to end.
+if [ "$status" -eq 0 ] && ! compgen -G "$out/slow-*" > /dev/null; then
+  rm -rf "$out"
+fi
 exit "$status"

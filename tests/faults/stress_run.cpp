@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -76,21 +77,49 @@ struct run_result {
    double seconds;       // from the start, or from Escape or the close
 };
 
-// Takes every thread's stack of a hung game, then ends it.
-void record_hang(game_process &game, const std::string &path)
+double seconds_since(std::chrono::steady_clock::time_point start)
+{
+   return std::chrono::duration<double>(std::chrono::steady_clock::now() -
+                                        start).count();
+}
+
+// Writes every thread's stack of a running game to path.
+void take_stacks(const game_process &game, const std::string &path)
 {
    const std::string command = "gdb -p " + std::to_string(game.id()) +
                                " -batch -ex 'thread apply all bt' > '" +
                                path + "' 2>&1";
    if (std::system(command.c_str()) != 0)
       write_file(path, "gdb could not take the stacks\n");
-   game.kill_now();
 }
 
-double seconds_since(std::chrono::steady_clock::time_point start)
+// How long an ending may run before its stacks are taken: well beyond the
+// slowest ending that did not wait on anything, and before the game's own
+// deadline (10 s) ends it.
+const double slow_ending_seconds = 6;
+
+// Waits for the game to end, for hang_seconds at most. An ending still
+// running slow_ending_seconds after the game decided to end (at `decided`,
+// or when it wrote its first line, for a start-up that fails) gets its
+// stacks taken to stacks_path, unless it is meant to wait.
+std::optional<int> wait_for_ending(game_process &game,
+                                   std::optional<std::chrono::steady_clock::time_point> decided,
+                                   const options &o, const std::string &stacks_path)
 {
-   return std::chrono::duration<double>(std::chrono::steady_clock::now() -
-                                        start).count();
+   const auto start = std::chrono::steady_clock::now();
+   bool taken = !o.missed_wakeup.empty();
+   for (;;) {
+      if (const std::optional<int> status = game.wait_for_exit(0.05))
+         return status;
+      if (!decided && !game_lines(game.stderr_text()).empty())
+         decided = std::chrono::steady_clock::now();
+      if (!taken && decided && seconds_since(*decided) > slow_ending_seconds) {
+         take_stacks(game, stacks_path);
+         taken = true;
+      }
+      if (seconds_since(start) > o.hang_seconds)
+         return std::nullopt;
+   }
 }
 
 run_result run_once(const ending &e, int index, int run, xvfb_display &x,
@@ -107,6 +136,7 @@ run_result run_once(const ending &e, int index, int run, xvfb_display &x,
    const std::string display = e.how == how_it_ends::no_display ? "" : x.name();
 
    auto start = std::chrono::steady_clock::now();
+   std::optional<std::chrono::steady_clock::time_point> decided;
    game_process game({ dir.path(), display, env });
    if (e.how == how_it_ends::escape || e.how == how_it_ends::close_button) {
       unsigned long window = 0;
@@ -128,19 +158,21 @@ run_result run_once(const ending &e, int index, int run, xvfb_display &x,
          client.send_close(window);
       }
       start = std::chrono::steady_clock::now();
+      decided = start;
    }
-   const std::optional<int> status = game.wait_for_exit(o.hang_seconds);
+   const std::string name = std::to_string(index) + "-" + std::to_string(run);
+   const std::optional<int> status =
+      wait_for_ending(game, decided, o, o.out + "/slow-" + name + ".txt");
    const double took = seconds_since(start);
    if (e.how == how_it_ends::escape)
       client.key_up("Escape");
    if (!status) {
-      record_hang(game, o.out + "/hang-" + std::to_string(index) + "-" +
-                           std::to_string(run) + ".txt");
+      take_stacks(game, o.out + "/hang-" + name + ".txt");
+      game.kill_now();
       return { index, "hang", took };
    }
    if (*status != e.status)
-      write_file(o.out + "/status-" + std::to_string(index) + "-" +
-                    std::to_string(run) + ".txt",
+      write_file(o.out + "/status-" + name + ".txt",
                  "status " + std::to_string(*status) + "\n" +
                     game.stderr_text());
    // A run the deadline ended still ended with its status, but says so.
@@ -312,6 +344,13 @@ int main(int argc, char **argv)
       const std::string where = bad ? " (stacks and stderr in " + o.out + ")" : "";
       printf("%zu runs, %ld did not end with their status%s\n", results.size(),
              bad, where.c_str());
+      int slow = 0;
+      for (const auto &entry : std::filesystem::directory_iterator(o.out))
+         slow += entry.path().filename().string().rfind("slow-", 0) == 0;
+      if (slow)
+         printf("%d endings were slow to end: their stacks, taken after %g s, "
+                "are in %s (slow-*.txt)\n", slow, slow_ending_seconds,
+                o.out.c_str());
       return bad == 0 && workers_ok ? 0 : 1;
    } catch (const std::exception &error) {
       fprintf(stderr, "quildorn_stress: %s\n", error.what());
